@@ -1,0 +1,41 @@
+# kv_package(<name> [PROGRAM <binary>] [DEPS <targets>...] [PRIVATE_DEPS <targets>...]
+#            [TEST_DEPS <targets>...])
+#
+# One package of the tree: include/ holds its public headers, src/ its sources
+# (sub-folders too) and tests/ its GoogleTest files, which become one test
+# program <name>-tests. A package without sources is an interface target.
+# With PROGRAM, src/main.cpp is left out of the library and builds <binary>.
+function(kv_package name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM" "DEPS;PRIVATE_DEPS;TEST_DEPS")
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/src/*.cpp)
+  if(arg_PROGRAM)
+    list(REMOVE_ITEM sources ${dir}/src/main.cpp)
+  endif()
+
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${dir}/include PRIVATE ${dir}/src)
+    target_link_libraries(${name} PUBLIC ${arg_DEPS} PRIVATE ${arg_PRIVATE_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${dir}/include)
+    target_link_libraries(${name} INTERFACE ${arg_DEPS})
+  endif()
+
+  if(arg_PROGRAM)
+    add_executable(${arg_PROGRAM} ${dir}/src/main.cpp)
+    target_link_libraries(${arg_PROGRAM} PRIVATE ${name} ${arg_PRIVATE_DEPS})
+  endif()
+
+  if(KV_TESTS)
+    file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+    if(tests)
+      add_executable(${name}-tests ${tests})
+      target_include_directories(${name}-tests PRIVATE ${dir}/src ${dir}/tests)
+      target_link_libraries(${name}-tests PRIVATE ${name} kv-testsupport ${arg_TEST_DEPS}
+                            GTest::gmock GTest::gtest_main)
+      gtest_discover_tests(${name}-tests DISCOVERY_MODE PRE_TEST)
+    endif()
+  endif()
+endfunction()

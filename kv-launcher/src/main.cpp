@@ -1,0 +1,36 @@
+#include "kelvarn_launcher/net.hpp"
+
+#include "kv_core/result.hpp"
+
+#include <fmt/core.h>
+
+#include <cstdio>
+#include <string_view>
+
+namespace kelvarn_launcher {
+namespace {
+
+constexpr std::string_view version = "1.2.0";
+
+kv_core::Status run(int argc, char** argv) {
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  if (first == "--version") {
+    fmt::print("kelvarn-launcher {} ({})\n", version, net::default_server_url);
+    return {};
+  }
+  if (first == "--self-test" && argc < 3) return kv_core::fail("--self-test needs a folder for its pictures");
+  return kv_core::fail("This build of the launcher has no window yet.");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kv_core::Status status = run(argc, argv);
+  if (status) return 0;
+  fmt::print(stderr, "{}\n", status.error());
+  return 1;
+}
+
+}  // namespace kelvarn_launcher
+
+int main(int argc, char** argv) { return kelvarn_launcher::main(argc, argv); }

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the program and its tests need;
+# packages already present are left alone, so a set-up machine pays nothing.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config ccache
+  # libraries
+  libsdl2-dev libepoxy-dev libegl-dev libgl-dev libtomlplusplus-dev nlohmann-json3-dev zlib1g-dev libssl-dev
+  libpng-dev libspdlog-dev libfmt-dev libglm-dev libfreetype-dev libfontconfig-dev libicu-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # what the program runs, and what its tests run it with
+  curl tar unzip xdg-utils xclip python3 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core xvfb xauth
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ $status == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}" >&2
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q >&2
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >&2

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kv_test {
+
+// Writes bytes to a file, making its folders first.
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+std::string read_file(const std::filesystem::path& path);
+
+// A path under the source tree, such as "tests/fixtures/account_service.py".
+std::filesystem::path source_path(std::string_view relative);
+
+}  // namespace kv_test
