@@ -1,0 +1,21 @@
+#pragma once
+
+// Making the texts a pack gives safe and short enough to show.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kv_content::packs {
+
+// The text without control characters (U+0000 to U+001F, U+007F to U+009F),
+// cut to its first `limit` characters.
+std::string strip_controls(std::string_view text, std::size_t limit);
+
+// The text without Unicode white space at either end.
+std::string_view trim(std::string_view text);
+
+// strip_controls, then trim: the limit counts before the trim.
+std::string clean(std::string_view text, std::size_t limit);
+
+}  // namespace kv_content::packs
