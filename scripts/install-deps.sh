@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # what the program runs, and what its tests run it with
   curl tar unzip xdg-utils xclip python3 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core xvfb xauth
+  # fuzzing (fuzz/, built with -DKV_FUZZ=ON): Clang with libFuzzer and the sanitizers
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
