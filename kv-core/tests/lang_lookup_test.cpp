@@ -1,5 +1,7 @@
 #include "kv_core/lang.hpp"
 
+#include "lang_catalogs.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,13 +11,6 @@ namespace {
 
 namespace lang = kv_core::lang;
 using lang::Catalog;
-
-Catalog make_catalog(std::initializer_list<std::pair<const char*, const char*>> entries) {
-  Catalog catalog;
-  for (const auto& [english, translation] : entries) EXPECT_TRUE(catalog.add(english, translation)) << english;
-  catalog.index();
-  return catalog;
-}
 
 const std::string marked_play = std::string(lang::mark) + "Play";
 

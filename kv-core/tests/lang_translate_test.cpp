@@ -3,6 +3,7 @@
 #include "kv_core/process.hpp"
 
 #include "lang/misses.hpp"
+#include "lang_catalogs.hpp"
 
 #include "kv_test/files.hpp"
 #include "kv_test/scoped_env.hpp"
@@ -37,13 +38,6 @@ static_assert(!Translatable<const std::string>);
 static_assert(!Translatable<Text>);
 
 const std::string mark(lang::mark);
-
-Catalog make_catalog(std::initializer_list<std::pair<const char*, const char*>> entries) {
-  Catalog catalog;
-  for (const auto& [english, translation] : entries) EXPECT_TRUE(catalog.add(english, translation)) << english;
-  catalog.index();
-  return catalog;
-}
 
 // Every test leaves the process in English, whatever it switched to.
 class Translation : public testing::Test {
