@@ -71,6 +71,16 @@ TEST(Unicode, WhiteSpaceIsTheUnicodeProperty) {
   for (char32_t c : {U'a', U'\u200B', U'\u2060', U'\0'}) EXPECT_FALSE(unicode::is_whitespace(c)) << static_cast<unsigned>(c);
 }
 
+TEST(Unicode, TrimTakesWhiteSpaceOffTheEnds) {
+  // Ideographic spaces around, a no-break space and a tab inside.
+  const std::string padded = "\xE3\x80\x80 \ta\xC2\xA0\tb\r\n\xE3\x80\x80";
+  EXPECT_EQ(unicode::trim(padded), "a\xC2\xA0\tb");
+  EXPECT_EQ(unicode::trim_start(padded), "a\xC2\xA0\tb\r\n\xE3\x80\x80");
+  EXPECT_EQ(unicode::trim(" \xE2\x81\xA0 "), "\xE2\x81\xA0");  // the word joiner is not white space
+  EXPECT_EQ(unicode::trim(" \t "), "");
+  EXPECT_EQ(unicode::trim_start(""), "");
+}
+
 TEST(Unicode, WideCharacters) {
   for (char32_t c : {U'\u3000', U'\u30FF', U'\u3400', U'\u9FFF', U'\uF900', U'\uFAFF', U'\uFF00', U'\uFF60'})
     EXPECT_TRUE(unicode::is_wide(c)) << static_cast<unsigned>(c);
