@@ -71,6 +71,19 @@ TEST(Unicode, WhiteSpaceIsTheUnicodeProperty) {
   for (char32_t c : {U'a', U'\u200B', U'\u2060', U'\0'}) EXPECT_FALSE(unicode::is_whitespace(c)) << static_cast<unsigned>(c);
 }
 
+TEST(Unicode, TrimCutsWhiteSpaceOnly) {
+  // U+3000 and U+0085 around, tab and NBSP inside.
+  const std::string text = "\xE3\x80\x80 a\t\xC2\xA0" "b \r\n\xC2\x85";
+  EXPECT_EQ(unicode::trim_end(text), "\xE3\x80\x80 a\t\xC2\xA0" "b");
+  EXPECT_EQ(unicode::trim(text), "a\t\xC2\xA0" "b");
+  EXPECT_EQ(unicode::trim(" \t\xE3\x80\x80 "), "");
+  // Bytes that are not whole characters are not white space, even when they
+  // end like one.
+  EXPECT_EQ(unicode::trim_end("a\x85 "), "a\x85");
+  EXPECT_EQ(unicode::trim_end("\x80\x80\x80\x80"), "\x80\x80\x80\x80");
+  EXPECT_EQ(unicode::trim("\xE3\x80 a"), "\xE3\x80 a");
+}
+
 TEST(Unicode, WideCharacters) {
   for (char32_t c : {U'\u3000', U'\u30FF', U'\u3400', U'\u9FFF', U'\uF900', U'\uFAFF', U'\uFF00', U'\uFF60'})
     EXPECT_TRUE(unicode::is_wide(c)) << static_cast<unsigned>(c);
