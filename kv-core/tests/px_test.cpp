@@ -128,8 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PxResolve, DecodesKeysAndTransparentPixels) {
   const kv_core::Result<PxImage> image = decode(
-      "size 3 2\nframetime 4\ninterpolate\nr #ff0000\ng #00ff00\n\xC3\xA9 #0000ff\n---\n "
-      "r.\ng\xC3\xA9g\n---\n...\nrrr\n");
+      "size 3 2\nframetime 4\ninterpolate\nr #ff0000\ng #00ff00\n\xC3\xA9 #0000ff\n"
+      "---\n"
+      " r.\n"
+      "g\xC3\xA9g\n"
+      "---\n"
+      "...\n"
+      "rrr\n");
   ASSERT_TRUE(image) << image.error();
   EXPECT_EQ(image->width, 3u);
   EXPECT_EQ(image->height, 2u);
