@@ -119,7 +119,25 @@ std::string encode(std::u32string_view text) {
   return out;
 }
 
-bool is_whitespace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
+bool is_whitespace(char32_t c) {
+  if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
+  return u_isUWhiteSpace(static_cast<UChar32>(c));
+}
+
+std::string_view trim_end(std::string_view text) {
+  while (!text.empty()) {
+    // Back up to the lead byte of the last character (at most three
+    // continuation bytes); a sequence that does not decode to the end is
+    // invalid and so not whitespace.
+    std::size_t start = text.size() - 1;
+    while (start > 0 && text.size() - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    std::size_t end = start;
+    const char32_t last = decode_at(text, end);
+    if (end != text.size() || last == invalid || !is_whitespace(last)) break;
+    text.remove_suffix(text.size() - start);
+  }
+  return text;
+}
 
 std::string_view trim_start(std::string_view text) {
   std::size_t start = 0;
@@ -127,13 +145,7 @@ std::string_view trim_start(std::string_view text) {
   return text.substr(start);
 }
 
-std::string_view trim(std::string_view text) {
-  text = trim_start(text);
-  std::size_t end = 0;
-  for (std::size_t pos = 0; pos < text.size();)
-    if (!is_whitespace(next(text, pos))) end = pos;
-  return text.substr(0, end);
-}
+std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
 
 std::string to_upper(std::string_view text) {
   icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));

@@ -10,6 +10,7 @@ namespace {
 
 using kv_core::numeric::div_floor;
 using kv_core::numeric::mod_floor;
+using kv_core::numeric::parse_decimal;
 using kv_core::numeric::saturate_cast;
 
 TEST(Numeric, FloatToIntegerSaturates) {
@@ -45,6 +46,15 @@ TEST(Numeric, FloorDivisionRoundsDown) {
     EXPECT_EQ(mod_floor(c.a, c.b), c.remainder) << c.a << " % " << c.b;
   }
   static_assert(div_floor(-1, 16) == -1 && mod_floor(-1, 16) == 15);
+}
+
+TEST(Numeric, ParseDecimalTakesDigitsThatFit) {
+  EXPECT_EQ(parse_decimal<std::uint8_t>("255"), 255);
+  EXPECT_EQ(parse_decimal<std::uint8_t>("0007"), 7);
+  EXPECT_EQ(parse_decimal<std::uint32_t>("4294967295"), UINT32_MAX);
+  EXPECT_EQ(parse_decimal<std::uint32_t>("4294967296"), std::nullopt);
+  for (const char* bad : {"", "256", "+1", "-1", " 1", "1 ", "1.0", "0x1", "x"})
+    EXPECT_EQ(parse_decimal<std::uint8_t>(bad), std::nullopt) << '"' << bad << '"';
 }
 
 }  // namespace

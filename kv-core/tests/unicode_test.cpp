@@ -79,6 +79,17 @@ TEST(Unicode, TrimTakesWhiteSpaceOffTheEnds) {
   EXPECT_EQ(unicode::trim(" \xE2\x81\xA0 "), "\xE2\x81\xA0");  // the word joiner is not white space
   EXPECT_EQ(unicode::trim(" \t "), "");
   EXPECT_EQ(unicode::trim_start(""), "");
+
+  // U+3000 and U+0085 around, tab and NBSP inside.
+  const std::string text = "\xE3\x80\x80 a\t\xC2\xA0" "b \r\n\xC2\x85";
+  EXPECT_EQ(unicode::trim_end(text), "\xE3\x80\x80 a\t\xC2\xA0" "b");
+  EXPECT_EQ(unicode::trim(text), "a\t\xC2\xA0" "b");
+  EXPECT_EQ(unicode::trim(" \t\xE3\x80\x80 "), "");
+  // Bytes that are not whole characters are not white space, even when they
+  // end like one.
+  EXPECT_EQ(unicode::trim_end("a\x85 "), "a\x85");
+  EXPECT_EQ(unicode::trim_end("\x80\x80\x80\x80"), "\x80\x80\x80\x80");
+  EXPECT_EQ(unicode::trim("\xE3\x80 a"), "\xE3\x80 a");
 }
 
 TEST(Unicode, WideCharacters) {

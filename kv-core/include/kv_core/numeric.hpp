@@ -4,8 +4,11 @@
 // a float or wide integer that does not fit saturates at the target's range
 // (NaN becomes 0), and integer division rounds toward negative infinity.
 
+#include <charconv>
 #include <concepts>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace kv_core::numeric {
@@ -41,6 +44,16 @@ template <std::integral T>
 constexpr T mod_floor(T a, T b) {
   const T remainder = a % b;
   return (remainder != 0 && ((remainder < 0) != (b < 0))) ? remainder + b : remainder;
+}
+
+// A whole number written in decimal digits only (no sign, no spaces); none
+// when the text is anything else or the number does not fit Int.
+template <std::unsigned_integral Int>
+std::optional<Int> parse_decimal(std::string_view text) {
+  Int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 }  // namespace kv_core::numeric

@@ -32,8 +32,9 @@ std::string encode(std::u32string_view text);
 // Unicode's White_Space property.
 bool is_whitespace(char32_t c);
 
-// The text without White_Space characters at its start, or at both ends.
+// The text without White_Space characters at its start, its end, or both.
 std::string_view trim_start(std::string_view text);
+std::string_view trim_end(std::string_view text);
 std::string_view trim(std::string_view text);
 
 // Characters that take a double-width cell: CJK punctuation, kana, ideographs,
