@@ -121,6 +121,20 @@ std::string encode(std::u32string_view text) {
 
 bool is_whitespace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
+std::string_view trim_start(std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t pos = 0; pos < text.size() && is_whitespace(next(text, pos));) start = pos;
+  return text.substr(start);
+}
+
+std::string_view trim(std::string_view text) {
+  text = trim_start(text);
+  std::size_t end = 0;
+  for (std::size_t pos = 0; pos < text.size();)
+    if (!is_whitespace(next(text, pos))) end = pos;
+  return text.substr(0, end);
+}
+
 std::string to_upper(std::string_view text) {
   icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   return from_unicode_string(unicode.toUpper(icu::Locale::getRoot()));
