@@ -121,6 +121,26 @@ std::string encode(std::u32string_view text) {
 
 bool is_whitespace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
+std::string_view trim(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = start;
+    if (!is_whitespace(next(text, end))) break;
+    start = end;
+  }
+  // Whitespace is valid UTF-8, so the text's last character starts at the last
+  // byte that is not a continuation byte.
+  std::size_t end = text.size();
+  while (end > start) {
+    std::size_t lead = end - 1;
+    while (lead > start && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+    std::size_t after = lead;
+    if (!is_whitespace(next(text, after)) || after != end) break;
+    end = lead;
+  }
+  return text.substr(start, end - start);
+}
+
 std::string to_upper(std::string_view text) {
   icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   return from_unicode_string(unicode.toUpper(icu::Locale::getRoot()));

@@ -71,6 +71,15 @@ TEST(Unicode, WhiteSpaceIsTheUnicodeProperty) {
   for (char32_t c : {U'a', U'\u200B', U'\u2060', U'\0'}) EXPECT_FALSE(unicode::is_whitespace(c)) << static_cast<unsigned>(c);
 }
 
+TEST(Unicode, TrimTakesWhiteSpaceOffBothEnds) {
+  EXPECT_EQ(unicode::trim(" \t a b \n"), "a b");
+  EXPECT_EQ(unicode::trim("\u3000\u00A0x\u2003"), "x");
+  EXPECT_EQ(unicode::trim("\u200Bx\u200B"), "\u200Bx\u200B");  // zero width space is not white space
+  EXPECT_EQ(unicode::trim("  \u3000 "), "");
+  EXPECT_EQ(unicode::trim(""), "");
+  EXPECT_EQ(unicode::trim("x\x80 "), "x\x80");  // a stray continuation byte stays
+}
+
 TEST(Unicode, WideCharacters) {
   for (char32_t c : {U'\u3000', U'\u30FF', U'\u3400', U'\u9FFF', U'\uF900', U'\uFAFF', U'\uFF00', U'\uFF60'})
     EXPECT_TRUE(unicode::is_wide(c)) << static_cast<unsigned>(c);

@@ -32,6 +32,9 @@ std::string encode(std::u32string_view text);
 // Unicode's White_Space property.
 bool is_whitespace(char32_t c);
 
+// The text without White_Space characters at both ends.
+std::string_view trim(std::string_view text);
+
 // Characters that take a double-width cell: CJK punctuation, kana, ideographs,
 // compatibility ideographs and full-width forms.
 constexpr bool is_wide(char32_t c) {
