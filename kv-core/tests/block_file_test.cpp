@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -46,23 +47,31 @@ std::string with_path(std::string text, const std::string& path) {
   return text;
 }
 
+using ReadIds = std::function<std::vector<std::string>(const std::filesystem::path&, std::vector<std::string>&)>;
+
+// Writes the case's file, reads it and compares the ids read and the warnings.
+void check(const FileCase& c, const ReadIds& read) {
+  kv_test::TempDir dir;
+  const std::filesystem::path path = dir / "definitions/f.toml";
+  kv_test::write_file(path, c.text);
+  std::vector<std::string> warnings;
+  EXPECT_EQ(read(path, warnings), c.ids);
+  std::vector<std::string> expected;
+  for (const std::string& warning : c.warnings) expected.push_back(with_path(warning, path.string()));
+  EXPECT_EQ(warnings, expected);
+}
+
 class BlocksFile : public testing::TestWithParam<FileCase> {};
 
 TEST_P(BlocksFile, ReadsRecordsAndWarnsOncePerBadEntry) {
-  kv_test::TempDir dir;
-  const std::filesystem::path path = dir / "blocks/f.toml";
-  kv_test::write_file(path, GetParam().text);
-  std::vector<std::string> warnings;
-  const std::vector<BlockDefinition> read = kv_core::block::read_block_files(std::vector{path}, warnings);
-  std::vector<std::string> ids;
-  for (const BlockDefinition& definition : read) {
-    ids.push_back(definition.raw.id);
-    EXPECT_EQ(definition.file, path);
-  }
-  EXPECT_EQ(ids, GetParam().ids);
-  std::vector<std::string> expected;
-  for (const std::string& warning : GetParam().warnings) expected.push_back(with_path(warning, path.string()));
-  EXPECT_EQ(warnings, expected);
+  check(GetParam(), [](const std::filesystem::path& path, std::vector<std::string>& warnings) {
+    std::vector<std::string> ids;
+    for (const BlockDefinition& definition : kv_core::block::read_block_files(std::vector{path}, warnings)) {
+      ids.push_back(definition.raw.id);
+      EXPECT_EQ(definition.file, path);
+    }
+    return ids;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,16 +217,11 @@ TEST(EntryId, NamesTheEntry) {
 class ItemsFile : public testing::TestWithParam<FileCase> {};
 
 TEST_P(ItemsFile, ReadsRecordsAndWarnsOncePerBadEntry) {
-  kv_test::TempDir dir;
-  const std::filesystem::path path = dir / "items/f.toml";
-  kv_test::write_file(path, GetParam().text);
-  std::vector<std::string> warnings;
-  std::vector<std::string> ids;
-  for (const RawItem& item : kv_core::item::read_item_files(std::vector{path}, warnings)) ids.push_back(item.id);
-  EXPECT_EQ(ids, GetParam().ids);
-  std::vector<std::string> expected;
-  for (const std::string& warning : GetParam().warnings) expected.push_back(with_path(warning, path.string()));
-  EXPECT_EQ(warnings, expected);
+  check(GetParam(), [](const std::filesystem::path& path, std::vector<std::string>& warnings) {
+    std::vector<std::string> ids;
+    for (const RawItem& item : kv_core::item::read_item_files(std::vector{path}, warnings)) ids.push_back(item.id);
+    return ids;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -40,6 +40,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -374,6 +375,24 @@ class Record : public detail::RecordShape {
     return *this;
   }
 };
+
+// Reads each file whole as a `File` record and calls visit(path, index, entry)
+// for every value of its list `entries`, in order. A file that cannot be read
+// or is not UTF-8 counts as empty; one that does not read adds the warning
+// "{path}: {error}" and nothing else.
+template <class File, class Visit>
+void for_each_entry(std::span<const std::filesystem::path> files, const Record<File>& record,
+                    std::vector<Value> File::*entries, std::vector<std::string>& warnings, Visit visit) {
+  for (const std::filesystem::path& path : files) {
+    Result<File> file = record.read_text(file_text(path));
+    if (!file) {
+      warnings.push_back(path.string() + ": " + file.error());
+      continue;
+    }
+    const std::vector<Value>& list = (*file).*entries;
+    for (std::size_t index = 0; index < list.size(); ++index) visit(path, index, list[index]);
+  }
+}
 
 // A type with `static const Record<T>& record()` reads through its record.
 template <class T>

@@ -81,22 +81,16 @@ std::string entry_id(const def::Value& entry) {
 std::vector<BlockDefinition> read_block_files(std::span<const std::filesystem::path> files,
                                               std::vector<std::string>& warnings) {
   std::vector<BlockDefinition> definitions;
-  for (const std::filesystem::path& path : files) {
-    Result<BlockFile> file = read_block_file(def::file_text(path));
-    if (!file) {
-      warnings.push_back(fmt::format("{}: {}", path.string(), file.error()));
-      continue;
-    }
-    for (std::size_t index = 0; index < file->block.size(); ++index) {
-      const def::Value& entry = file->block[index];
-      Result<RawBlock> raw = read_block(entry);
-      if (!raw) {
-        warnings.push_back(fmt::format("{} block #{} ({}): {}", path.string(), index, entry_id(entry), raw.error()));
-        continue;
-      }
-      definitions.push_back({std::move(*raw), path});
-    }
-  }
+  def::for_each_entry(files, file_record(), &BlockFile::block, warnings,
+                      [&](const std::filesystem::path& path, std::size_t index, const def::Value& entry) {
+                        Result<RawBlock> raw = read_block(entry);
+                        if (raw) {
+                          definitions.push_back({std::move(*raw), path});
+                        } else {
+                          warnings.push_back(
+                              fmt::format("{} block #{} ({}): {}", path.string(), index, entry_id(entry), raw.error()));
+                        }
+                      });
   return definitions;
 }
 

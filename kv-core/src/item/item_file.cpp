@@ -34,21 +34,15 @@ Result<RawItem> read_item(const def::Value& entry) { return item_record().read_e
 
 std::vector<RawItem> read_item_files(std::span<const std::filesystem::path> files, std::vector<std::string>& warnings) {
   std::vector<RawItem> items;
-  for (const std::filesystem::path& path : files) {
-    Result<ItemFile> file = read_item_file(def::file_text(path));
-    if (!file) {
-      warnings.push_back(fmt::format("{}: {}", path.string(), file.error()));
-      continue;
-    }
-    for (std::size_t index = 0; index < file->item.size(); ++index) {
-      Result<RawItem> raw = read_item(file->item[index]);
-      if (!raw) {
-        warnings.push_back(fmt::format("{} item #{}: {}", path.string(), index, raw.error()));
-        continue;
-      }
-      items.push_back(std::move(*raw));
-    }
-  }
+  def::for_each_entry(files, file_record(), &ItemFile::item, warnings,
+                      [&](const std::filesystem::path& path, std::size_t index, const def::Value& entry) {
+                        Result<RawItem> raw = read_item(entry);
+                        if (raw) {
+                          items.push_back(std::move(*raw));
+                        } else {
+                          warnings.push_back(fmt::format("{} item #{}: {}", path.string(), index, raw.error()));
+                        }
+                      });
   return items;
 }
 
