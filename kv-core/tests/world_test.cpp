@@ -1,5 +1,7 @@
 #include "kv_core/world.hpp"
 
+#include "kv_test/block_world.hpp"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -8,24 +10,12 @@ namespace {
 
 using kv_core::math::BlockPos;
 using namespace kv_core::world;
+using kv_test::put;
 
 Chunk& chunk_of(World& world, BlockPos pos) {
   auto& chunk = world.chunks[ChunkPos::of(pos)];
   if (!chunk) chunk = std::make_unique<Chunk>();
   return *chunk;
-}
-
-ChunkSection& section_of(World& world, BlockPos pos) {
-  auto& section = chunk_of(world, pos).sections[static_cast<std::size_t>(pos.y >> 4)];
-  if (!section) section = std::make_unique<ChunkSection>();
-  return *section;
-}
-
-void put(World& world, BlockPos pos, StateId state, std::uint8_t light = 0) {
-  ChunkSection& section = section_of(world, pos);
-  section.block_count = static_cast<std::uint16_t>(section.block_count + (state != 0));
-  section.states[ChunkSection::index(pos)] = state;
-  section.light[ChunkSection::index(pos)] = light;
 }
 
 constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
@@ -108,7 +98,7 @@ TEST(World, TopY) {
   EXPECT_EQ(world.top_y(4, 4), 90);
   EXPECT_EQ(world.top_y(5, 4), -1);
   // A section that says it is empty is passed over whatever it holds.
-  section_of(world, {3, 70, 4}).block_count = 0;
+  world.chunks[{0, 0}]->sections[4]->block_count = 0;
   EXPECT_EQ(world.top_y(3, 4), 40);
   put(world, {-20, 0, -20}, 9);
   EXPECT_EQ(world.top_y(-20, -20), 0);

@@ -59,6 +59,8 @@ struct DBox {
   // it misses or its numbers are not finite. A ray starting inside answers
   // (0, up). There is no length limit: callers compare the distance.
   std::optional<RayHit> ray(glm::dvec3 origin, glm::dvec3 direction) const;
+
+  friend bool operator==(const DBox&, const DBox&) = default;
 };
 
 }  // namespace kv_core::math
