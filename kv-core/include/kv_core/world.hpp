@@ -8,6 +8,8 @@
 #include "kv_core/blockentity.hpp"
 #include "kv_core/math.hpp"
 
+#include <tsl/robin_map.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -82,7 +84,9 @@ struct ChunkPosHash {
 
 class World final : public BlockSource {
  public:
-  std::unordered_map<ChunkPos, std::unique_ptr<Chunk>, ChunkPosHash> chunks;  // absent = not loaded
+  // Absent = not loaded. An open-addressing map with power-of-two buckets: the
+  // look-up is a multiply, a mask and usually one probe.
+  tsl::robin_map<ChunkPos, std::unique_ptr<Chunk>, ChunkPosHash> chunks;
 
   // Air above y 255, below 0, in an absent section and in an unloaded chunk.
   StateId block_at(BlockPos pos) const override {

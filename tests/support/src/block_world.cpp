@@ -29,12 +29,7 @@ BlockId BlockWorld::add(std::string name, ShapeKind shape, Props props, std::uin
   block.flags = flags;
   block.tags = std::move(tags);
   block.state_count = static_cast<std::uint16_t>(state_count(props));
-  block.first_state = static_cast<StateId>(registry.next_state());
-  const auto id = static_cast<BlockId>(registry.blocks.size());
-  registry.add_states(block, id);
-  registry.block_ids.emplace(block.name, id);
-  registry.blocks.push_back(std::move(block));
-  return id;
+  return kv_core::registry::push_block(registry, std::move(block));
 }
 
 StateId BlockWorld::state(BlockId id, const std::vector<std::pair<Prop, unsigned>>& values) const {
