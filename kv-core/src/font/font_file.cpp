@@ -41,7 +41,7 @@ std::string quoted(char32_t c) {
 }
 
 std::string_view trim_end(std::string_view line) {
-  std::size_t end = line.size();
+  std::size_t end = 0;
   for (std::size_t pos = 0; pos < line.size();) {
     if (!unicode::is_whitespace(unicode::next(line, pos))) end = pos;
   }

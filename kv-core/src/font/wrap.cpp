@@ -22,24 +22,35 @@ constexpr std::string_view section_sign_bytes = "\xC2\xA7";
 
 bool may_not_begin_line(char32_t c) { return no_line_start.find(c) != std::u32string_view::npos; }
 
-bool is_colour_code(char32_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+// Of a code already in small letters.
+bool is_colour_code(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 bool has_visible(std::string_view text) { return visible_chars(text).begin() != visible_chars(text).end(); }
 
-// The formatting codes a finished line leaves in force, to start the next
-// line with: from the last colour code (or reset) on, every code but r.
+char32_t to_small(char32_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// The formatting codes that bring back the style in force at the end of a
+// finished line, to start the next line with: its last colour code and, from
+// there on, each style code once, as written. A reset carries nothing.
 std::string carry_codes(std::string_view line) {
-  std::string carried;
+  std::string colour;
+  std::string styles;
   for (std::size_t pos = 0; pos < line.size();) {
     if (unicode::next(line, pos) != section_sign || pos == line.size()) continue;
     const std::size_t sign_at = pos - section_sign_bytes.size();
-    const char32_t code = unicode::next(line, pos);
-    if (is_colour_code(code) || code == 'r') carried.clear();
-    if (code != 'r') carried.append(line.substr(sign_at, pos - sign_at));
+    const char32_t code = to_small(unicode::next(line, pos));
+    const std::string_view pair = line.substr(sign_at, pos - sign_at);
+    if (is_colour_code(code) || code == 'r') {
+      colour = code == 'r' ? std::string_view() : pair;
+      styles.clear();
+    } else if (code >= 'k' && code <= 'o') {
+      // Every pair in `styles` is three bytes: the sign and an ASCII letter.
+      bool carried = false;
+      for (std::size_t at = 2; at < styles.size(); at += 3) carried |= to_small(styles[at]) == code;
+      if (!carried) styles += pair;
+    }
   }
-  return carried;
+  return colour + styles;
 }
 
 // Takes the last character off a line, unless it is the code of a formatting
