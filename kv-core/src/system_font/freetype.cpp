@@ -55,6 +55,7 @@ class Fonts {
   ~Fonts() {
     if (library_ != nullptr) FT_Done_FreeType(library_);  // closes every face too
     if (fonts_ != nullptr) FcFontSetDestroy(fonts_);
+    if (config_ != nullptr) FcConfigDestroy(config_);
   }
 
   // The first installed font that holds c, or none.
@@ -76,12 +77,16 @@ class Fonts {
     if (opened_) return;
     opened_ = true;
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    // A configuration of our own, released with us, rather than the shared one
+    // that lives until the process ends.
+    config_ = FcInitLoadConfigAndFonts();
+    if (config_ == nullptr) return;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
     if (pattern == nullptr) return;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config_, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    fonts_ = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    fonts_ = FcFontSort(config_, pattern, FcFalse, nullptr, &result);
     FcPatternDestroy(pattern);
   }
 
@@ -99,6 +104,7 @@ class Fonts {
 
   bool opened_ = false;
   FT_Library library_ = nullptr;
+  FcConfig* config_ = nullptr;
   FcFontSet* fonts_ = nullptr;
   std::unordered_map<int, FT_Face> faces_;  // by place in fonts_; none for a file that would not open
 };
