@@ -46,7 +46,7 @@ Result<char32_t> read_code_point(std::string_view& rest, std::size_t digits) {
     if (digit < 0) return fail("bad \\u escape");
     value = value << 4 | static_cast<std::uint32_t>(digit);
   }
-  if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return fail("bad \\u escape");
+  if (!unicode::is_scalar_value(value)) return fail("bad \\u escape");
   rest.remove_prefix(digits);
   return static_cast<char32_t>(value);
 }
