@@ -6,9 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace kelvarn_launcher {
 
 namespace fs = std::filesystem;
+
+std::string random_bytes(std::size_t count) {
+  std::mt19937 random(7);
+  std::string bytes(count, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
 
 void make_tree(const fs::path& root, const Tree& tree) {
   fs::create_directories(root);

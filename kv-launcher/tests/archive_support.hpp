@@ -18,6 +18,9 @@ using Tree = std::vector<std::pair<std::string, std::string>>;
 // A game that notes who is playing in its working folder and ends.
 inline constexpr std::string_view game_script = "#!/bin/sh\nprintf '%s\\n' \"$KELVARN_USERNAME\" > played.txt\n";
 
+// Bytes that do not compress, the same for every run.
+std::string random_bytes(std::size_t count);
+
 void make_tree(const std::filesystem::path& root, const Tree& tree);
 
 // A gzip-compressed tar archive of the tree; its bytes.

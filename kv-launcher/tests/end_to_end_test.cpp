@@ -15,7 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <random>
 #include <thread>
 
 namespace kelvarn_launcher::model {
@@ -24,18 +23,11 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-std::string noise(std::size_t count) {
-  std::mt19937 random(11);
-  std::string bytes(count, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random());
-  return bytes;
-}
-
 // A release of the game: a tar archive holding the game and some data that
 // does not compress, so downloads take their time when throttled.
 std::string release_archive(std::string_view version) {
   return tar_gz({{"kelvarn-" + std::string(version) + "/kelvarn", std::string(game_script)},
-                 {"kelvarn-" + std::string(version) + "/assets.bin", noise(120'000)}});
+                 {"kelvarn-" + std::string(version) + "/assets.bin", random_bytes(120'000)}});
 }
 
 std::vector<std::string> entries(const fs::path& folder) {
