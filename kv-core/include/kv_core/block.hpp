@@ -125,6 +125,7 @@ enum class ShapeKind : std::uint16_t {
   rail,
   ladder,
   vine,
+  chain,
   flower_pot,
   cake,
   bed,

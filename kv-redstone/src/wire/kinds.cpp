@@ -89,7 +89,7 @@ constexpr Named named_blocks[] = {
 };
 
 template <std::size_t N>
-RedstoneKind find(const Named (&table)[N], std::string_view name, RedstoneKind otherwise) {
+RedstoneKind lookup(const Named (&table)[N], std::string_view name, RedstoneKind otherwise) {
   for (const Named& entry : table) {
     if (entry.name == name) return entry.kind;
   }
@@ -134,12 +134,12 @@ bool in(RedstoneKind kind, RedstoneKind first, RedstoneKind last) { return first
 
 }  // namespace
 
-RedstoneKind component_kind(std::string_view name) { return find(components, name, kind::not_component); }
+RedstoneKind component_kind(std::string_view name) { return lookup(components, name, kind::not_component); }
 
 Neighbour redstone_kind(const Registry& registry, StateId state) {
   const Block& block = registry.block_of(state);
   RedstoneKind kind = kind_of_shape(block.shape.kind);
-  if (kind == kind::none) kind = find(named_blocks, block.name, kind::none);
+  if (kind == kind::none) kind = lookup(named_blocks, block.name, kind::none);
   if (kind == kind::none && block.has_tag("power_source")) kind = kind::power_source;
   if (kind == kind::none) {
     kind = component_kind(block.name);
