@@ -95,52 +95,39 @@ std::vector<BlockPos> scattered(std::size_t count, std::int32_t top) {
   return out;
 }
 
-void block_at_sweep(benchmark::State& state) {
-  const world::World& world = scene().world;
-  const std::vector<BlockPos> cells = sweep(0, 80);
+// Runs `query` on every cell once per iteration and reports queries per second.
+template <typename Query>
+void per_cell(benchmark::State& state, const std::vector<BlockPos>& cells, Query query) {
   for (auto _ : state) {
-    std::uint32_t sum = 0;
-    for (BlockPos cell : cells) sum += world.block_at(cell);
+    std::size_t sum = 0;
+    for (BlockPos cell : cells) sum += query(cell);
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(cells.size()));
+}
+
+void block_at_sweep(benchmark::State& state) {
+  const world::World& world = scene().world;
+  per_cell(state, sweep(0, 80), [&](BlockPos cell) { return world.block_at(cell); });
 }
 BENCHMARK(block_at_sweep);
 
 void block_at_scattered(benchmark::State& state) {
   const world::World& world = scene().world;
-  const std::vector<BlockPos> cells = scattered(4096, 256);
-  for (auto _ : state) {
-    std::uint32_t sum = 0;
-    for (BlockPos cell : cells) sum += world.block_at(cell);
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(cells.size()));
+  per_cell(state, scattered(4096, 256), [&](BlockPos cell) { return world.block_at(cell); });
 }
 BENCHMARK(block_at_scattered);
 
 // Through the interface, as the shape and wire code read.
 void block_at_through_source(benchmark::State& state) {
   const world::BlockSource& source = scene().world;
-  const std::vector<BlockPos> cells = scattered(4096, 256);
-  for (auto _ : state) {
-    std::uint32_t sum = 0;
-    for (BlockPos cell : cells) sum += source.block_at(cell);
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(cells.size()));
+  per_cell(state, scattered(4096, 256), [&](BlockPos cell) { return source.block_at(cell); });
 }
 BENCHMARK(block_at_through_source);
 
 void light(benchmark::State& state) {
   const world::World& world = scene().world;
-  const std::vector<BlockPos> cells = scattered(4096, 256);
-  for (auto _ : state) {
-    std::uint32_t sum = 0;
-    for (BlockPos cell : cells) sum += world.light(cell).sky;
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(cells.size()));
+  per_cell(state, scattered(4096, 256), [&](BlockPos cell) { return world.light(cell).sky; });
 }
 BENCHMARK(light);
 
@@ -166,43 +153,27 @@ BENCHMARK(ray);
 
 void outline_with_neighbours(benchmark::State& state) {
   const Scene& s = scene();
-  const std::vector<BlockPos> cells = sweep(32, 34);
-  for (auto _ : state) {
-    std::size_t boxes = 0;
-    for (BlockPos cell : cells) boxes += shapes::outline(s.registry, s.world, cell, s.world.block_at(cell)).size();
-    benchmark::DoNotOptimize(boxes);
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(cells.size()));
+  per_cell(state, sweep(32, 34),
+           [&](BlockPos cell) { return shapes::outline(s.registry, s.world, cell, s.world.block_at(cell)).size(); });
 }
 BENCHMARK(outline_with_neighbours);
 
 void connections(benchmark::State& state) {
   const Scene& s = scene();
-  const std::vector<BlockPos> cells = sweep(32, 34);
-  for (auto _ : state) {
-    int joined = 0;
-    for (BlockPos cell : cells) joined += shapes::connections(s.registry, s.world, cell, ShapeKind::wall)[0];
-    benchmark::DoNotOptimize(joined);
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(cells.size()));
+  per_cell(state, sweep(32, 34),
+           [&](BlockPos cell) { return shapes::connections(s.registry, s.world, cell, ShapeKind::wall)[0]; });
 }
 BENCHMARK(connections);
 
 // The boxes around a player-sized body: 2 by 4 by 2 cells of collision.
 void block_boxes(benchmark::State& state) {
   const Scene& s = scene();
-  const std::vector<BlockPos> cells = scattered(256, 70);
   std::vector<math::DBox> out;
-  for (auto _ : state) {
-    std::size_t boxes = 0;
-    for (BlockPos cell : cells) {
-      const glm::dvec3 feet = glm::dvec3(cell) + glm::dvec3(0.3, 0.0, 0.3);
-      physics::block_boxes(s.registry, s.world, {feet, feet + glm::dvec3(0.6, 1.8, 0.6)}, out);
-      boxes += out.size();
-    }
-    benchmark::DoNotOptimize(boxes);
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(cells.size()));
+  per_cell(state, scattered(256, 70), [&](BlockPos cell) {
+    const glm::dvec3 feet = glm::dvec3(cell) + glm::dvec3(0.3, 0.0, 0.3);
+    physics::block_boxes(s.registry, s.world, {feet, feet + glm::dvec3(0.6, 1.8, 0.6)}, out);
+    return out.size();
+  });
 }
 BENCHMARK(block_boxes);
 
