@@ -73,7 +73,8 @@ TEST_F(BlockPass, AnIdAloneMakesASolidOpaqueCube) {
 }
 
 TEST_F(BlockPass, APartlyClearPictureMakesATranslucentBlock) {
-  builder.blocks("[[block]]\nid = 'glass'\n[[block]]\nid = 'leaf'\n[[block]]\nid = 'water'\nshape = 'fluid'\ntex = 'stone'\n");
+  builder.blocks(
+      "[[block]]\nid = 'glass'\n[[block]]\nid = 'leaf'\n[[block]]\nid = 'water'\nshape = 'fluid'\ntex = 'stone'\n");
   EXPECT_EQ(block("glass").layer, Layer::translucent);
   EXPECT_EQ(block("glass").flags, flag::solid | flag::full_cube);
   EXPECT_EQ(block("glass").opacity, 0);
@@ -203,8 +204,8 @@ facing = 'horizontal'
   EXPECT_EQ(block("observer").props, (Props{Prop::facing6, Prop::powered}));
   EXPECT_EQ(block("observer").default_offset, 1);  // up
   EXPECT_EQ(block("chest").props, (Props{Prop::facing}));
-  EXPECT_THAT(registry().warnings, ElementsAre("block stairs: unknown prop waterlogged",
-                                               "block odd_door: bad default hinge=middle"));
+  EXPECT_THAT(registry().warnings,
+              ElementsAre("block stairs: unknown prop waterlogged", "block odd_door: bad default hinge=middle"));
 }
 
 TEST_F(BlockPass, LightGiversStartLitExceptCandles) {
@@ -269,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                     InteractCase{"container", InteractKind::container, 27, ""},
                     InteractCase{"container:9", InteractKind::container, 9, ""},
                     InteractCase{"sound:bell", InteractKind::sound, 0, "bell"},
-                    InteractCase{"sound:", InteractKind::sound, 0, ""}, InteractCase{"cake:9", InteractKind::cake, 0, ""},
+                    InteractCase{"sound:", InteractKind::sound, 0, ""},
+                    InteractCase{"cake:9", InteractKind::cake, 0, ""},
                     InteractCase{"enchanting_table", InteractKind::enchanting_table, 0, ""}));
 
 TEST_F(BlockPass, ShapesChooseTheirInteraction) {
@@ -341,49 +343,85 @@ TEST_P(BlockWarning, IsGivenAndTheBlockKeptOrRefused) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BlockWarning,
     testing::Values(
-        WarningCase{"duplicate", "[[block]]\nid = 'x'\ntex = 'stone'\n[[block]]\nid = 'x'\nshape = 'nonsense'\n",
-                    {"duplicate block x"}, true},
+        WarningCase{"duplicate",
+                    "[[block]]\nid = 'x'\ntex = 'stone'\n[[block]]\nid = 'x'\nshape = 'nonsense'\n",
+                    {"duplicate block x"},
+                    true},
         WarningCase{"unknown_shape", "[[block]]\nid = 'x'\nshape = 'Cube'\n", {"block x: unknown shape Cube"}, false},
-        WarningCase{"model_keyword_alone", "[[block]]\nid = 'x'\nshape = 'model'\n", {"block x: unknown shape model"},
+        WarningCase{
+            "model_keyword_alone", "[[block]]\nid = 'x'\nshape = 'model'\n", {"block x: unknown shape model"}, false},
+        WarningCase{
+            "unknown_model", "[[block]]\nid = 'x'\nshape = 'model:table'\n", {"block x: unknown model table"}, false},
+        WarningCase{"join_incomplete",
+                    "[[block]]\nid = 'x'\nshape = 'model:seat'\njoin = { left = 'seat', right = 'seat' }\n",
+                    {"block x: join needs left, right and both"},
                     false},
-        WarningCase{"unknown_model", "[[block]]\nid = 'x'\nshape = 'model:table'\n", {"block x: unknown model table"},
-                    false},
-        WarningCase{"join_incomplete", "[[block]]\nid = 'x'\nshape = 'model:seat'\njoin = { left = 'seat', right = 'seat' }\n",
-                    {"block x: join needs left, right and both"}, false},
-        WarningCase{"join_unknown",
-                    "[[block]]\nid = 'x'\nshape = 'model:seat'\njoin = { left = 'seat', right = 'bench', both = 'seat' }\n",
-                    {"block x: unknown model bench"}, false},
-        WarningCase{"alt_unknown", "[[block]]\nid = 'x'\ntex = 'stone'\nalt_tex = { all = 'b' }\ninteract = 'toggle_lit'\n",
-                    {"block x: unknown model cube"}, true},
-        WarningCase{"alt_without_state", "[[block]]\nid = 'x'\nshape = 'model:seat'\nalt_model = 'seat'\n",
-                    {"block x: alt_model needs interact toggle_lit/toggle_open or a lit prop"}, true},
-        WarningCase{"unknown_prop", "[[block]]\nid = 'x'\ntex = 'stone'\nprops = ['lit', 'glowing']\n",
-                    {"block x: unknown prop glowing"}, true},
-        WarningCase{"unknown_interact", "[[block]]\nid = 'x'\ntex = 'stone'\ninteract = 'Sit:3'\n",
-                    {"block x: unknown interact Sit:3"}, true},
-        WarningCase{"bad_default", "[[block]]\nid = 'x'\ntex = 'stone'\nprops = ['power']\ndefault = { power = '16' }\n",
-                    {"block x: bad default power=16"}, true},
-        WarningCase{"unknown_layer", "[[block]]\nid = 'x'\ntex = 'stone'\nlayer = 'solid'\n", {"block x: unknown layer solid"},
+        WarningCase{
+            "join_unknown",
+            "[[block]]\nid = 'x'\nshape = 'model:seat'\njoin = { left = 'seat', right = 'bench', both = 'seat' }\n",
+            {"block x: unknown model bench"},
+            false},
+        WarningCase{"alt_unknown",
+                    "[[block]]\nid = 'x'\ntex = 'stone'\nalt_tex = { all = 'b' }\ninteract = 'toggle_lit'\n",
+                    {"block x: unknown model cube"},
                     true},
-        WarningCase{"unknown_tint", "[[block]]\nid = 'x'\ntex = 'stone'\ntint = 'blue'\n", {"block x: unknown tint blue"},
+        WarningCase{"alt_without_state",
+                    "[[block]]\nid = 'x'\nshape = 'model:seat'\nalt_model = 'seat'\n",
+                    {"block x: alt_model needs interact toggle_lit/toggle_open or a lit prop"},
                     true},
-        WarningCase{"unknown_tab", "[[block]]\nid = 'x'\ntex = 'stone'\ntab = 'Blocks'\n", {"block x: unknown tab Blocks"},
+        WarningCase{"unknown_prop",
+                    "[[block]]\nid = 'x'\ntex = 'stone'\nprops = ['lit', 'glowing']\n",
+                    {"block x: unknown prop glowing"},
                     true},
-        WarningCase{"unknown_sound", "[[block]]\nid = 'x'\ntex = 'stone'\nsound = 'squeak'\n",
-                    {"block x: unknown sound squeak"}, true},
+        WarningCase{"unknown_interact",
+                    "[[block]]\nid = 'x'\ntex = 'stone'\ninteract = 'Sit:3'\n",
+                    {"block x: unknown interact Sit:3"},
+                    true},
+        WarningCase{"bad_default",
+                    "[[block]]\nid = 'x'\ntex = 'stone'\nprops = ['power']\ndefault = { power = '16' }\n",
+                    {"block x: bad default power=16"},
+                    true},
+        WarningCase{"unknown_layer",
+                    "[[block]]\nid = 'x'\ntex = 'stone'\nlayer = 'solid'\n",
+                    {"block x: unknown layer solid"},
+                    true},
+        WarningCase{"unknown_tint",
+                    "[[block]]\nid = 'x'\ntex = 'stone'\ntint = 'blue'\n",
+                    {"block x: unknown tint blue"},
+                    true},
+        WarningCase{"unknown_tab",
+                    "[[block]]\nid = 'x'\ntex = 'stone'\ntab = 'Blocks'\n",
+                    {"block x: unknown tab Blocks"},
+                    true},
+        WarningCase{"unknown_sound",
+                    "[[block]]\nid = 'x'\ntex = 'stone'\nsound = 'squeak'\n",
+                    {"block x: unknown sound squeak"},
+                    true},
         WarningCase{"missing_texture", "[[block]]\nid = 'x'\n", {"missing texture block/x"}, true},
-        WarningCase{"too_many_states",
-                    "[[block]]\nid = 'x'\ntex = 'stone'\nprops = ['power', 'age', 'layers', 'variant', 'facing', 'half']\n",
-                    {"block x: out of block states"}, false}));
+        WarningCase{
+            "too_many_states",
+            "[[block]]\nid = 'x'\ntex = 'stone'\nprops = ['power', 'age', 'layers', 'variant', 'facing', 'half']\n",
+            {"block x: out of block states"},
+            false}));
 
 TEST_F(BlockPass, StatesRunUpToTheLastStateId) {
   // Fill the states with runs of 32768, 16384, ... 4, then one state, so
   // that the next free state is 65534.
-  const std::vector<std::vector<std::string>> runs = {
-      {"power", "age", "layers", "variant", "facing"}, {"power", "age", "layers", "variant", "half"},
-      {"power", "age", "layers", "variant"}, {"power", "age", "layers", "facing"}, {"power", "age", "layers", "half"},
-      {"power", "age", "layers"}, {"power", "age", "facing"}, {"power", "age", "half"}, {"power", "age"},
-      {"power", "facing"}, {"power", "half"}, {"power"}, {"age"}, {"facing"}, {}};
+  const std::vector<std::vector<std::string>> runs = {{"power", "age", "layers", "variant", "facing"},
+                                                      {"power", "age", "layers", "variant", "half"},
+                                                      {"power", "age", "layers", "variant"},
+                                                      {"power", "age", "layers", "facing"},
+                                                      {"power", "age", "layers", "half"},
+                                                      {"power", "age", "layers"},
+                                                      {"power", "age", "facing"},
+                                                      {"power", "age", "half"},
+                                                      {"power", "age"},
+                                                      {"power", "facing"},
+                                                      {"power", "half"},
+                                                      {"power"},
+                                                      {"age"},
+                                                      {"facing"},
+                                                      {}};
   std::string toml;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     toml += fmt::format("[[block]]\nid = 'fill{}'\ntex = 'stone'\nprops = [", i);

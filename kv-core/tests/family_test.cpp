@@ -41,7 +41,8 @@ class Family : public testing::Test {
 };
 
 TEST_F(Family, OakPlanksGetStairsSlabAndFence) {
-  builder.blocks("[[block]]\nid = 'oak_planks'\nfamily = ['stairs', 'slab', 'fence']\nflammable = true\nsound = 'wood'\n");
+  builder.blocks(
+      "[[block]]\nid = 'oak_planks'\nfamily = ['stairs', 'slab', 'fence']\nflammable = true\nsound = 'wood'\n");
   EXPECT_THAT(block_names(), ElementsAre("air", "oak_planks", "oak_stairs", "oak_slab", "oak_fence"));
   const Block& planks = block("oak_planks");
   const Block& stairs = block("oak_stairs");
@@ -89,9 +90,7 @@ TEST_F(Family, MembersFollowEachColourVariant) {
 }
 
 TEST_F(Family, StemsDropTheMaterialWord) {
-  builder.texture("block/stone_bricks", solid_px("#808080"))
-      .texture("block/bricks", solid_px("#a04030"))
-      .blocks(R"(
+  builder.texture("block/stone_bricks", solid_px("#808080")).texture("block/bricks", solid_px("#a04030")).blocks(R"(
 [[block]]
 id = 'stone_bricks'
 family = ['pressure_plate', 'button']
@@ -192,7 +191,8 @@ layer = 'translucent'
 TEST_F(Family, PanesAndTrapdoorsUseTheirPicturesWhenThereAreAny) {
   builder.texture("block/oak_pane_top", solid_px("#101010"))
       .texture("block/oak_trapdoor", solid_px("#202020"))
-      .blocks("[[block]]\nid = 'oak_planks'\nfamily = ['pane', 'trapdoor']\ntex = { side = 'oak_planks', top = 'wool' }\n");
+      .blocks(
+          "[[block]]\nid = 'oak_planks'\nfamily = ['pane', 'trapdoor']\ntex = { side = 'oak_planks', top = 'wool' }\n");
   const auto planks = *registry().textures.id("block/oak_planks");
   const auto pane_top = *registry().textures.id("block/oak_pane_top");
   const auto trapdoor = *registry().textures.id("block/oak_trapdoor");
@@ -211,11 +211,17 @@ TEST_F(Family, APaneWithoutItsTopUsesTheBlocksUpFace) {
 TEST_F(Family, MembersAreRefusedWhenStatesRunOut) {
   // Runs of 32768, 16384, ... 32 states, then the planks' 8, leave 22 free:
   // room for the stairs' 8 and the fence's 1, not for the slab's 16.
-  const std::vector<std::string> runs = {
-      "'power', 'age', 'layers', 'variant', 'facing'", "'power', 'age', 'layers', 'variant', 'half'",
-      "'power', 'age', 'layers', 'variant'", "'power', 'age', 'layers', 'facing'", "'power', 'age', 'layers', 'half'",
-      "'power', 'age', 'layers'", "'power', 'age', 'facing'", "'power', 'age', 'half'", "'power', 'age'",
-      "'power', 'facing'", "'power', 'half'"};
+  const std::vector<std::string> runs = {"'power', 'age', 'layers', 'variant', 'facing'",
+                                         "'power', 'age', 'layers', 'variant', 'half'",
+                                         "'power', 'age', 'layers', 'variant'",
+                                         "'power', 'age', 'layers', 'facing'",
+                                         "'power', 'age', 'layers', 'half'",
+                                         "'power', 'age', 'layers'",
+                                         "'power', 'age', 'facing'",
+                                         "'power', 'age', 'half'",
+                                         "'power', 'age'",
+                                         "'power', 'facing'",
+                                         "'power', 'half'"};
   std::string toml;
   for (std::size_t i = 0; i < runs.size(); ++i)
     toml += fmt::format("[[block]]\nid = 'fill{}'\ntex = 'wool'\nprops = [{}]\n", i, runs[i]);
@@ -227,7 +233,8 @@ TEST_F(Family, MembersAreRefusedWhenStatesRunOut) {
   EXPECT_EQ(registry().next_state(), registry().state_block.size());
 }
 
-Mob creature(std::string id, std::string name, Color base = Color::rgba(200, 100, 50), Color spots = Color::rgba(10, 20, 30)) {
+Mob creature(std::string id, std::string name, Color base = Color::rgba(200, 100, 50),
+             Color spots = Color::rgba(10, 20, 30)) {
   Mob mob;
   mob.id = std::move(id);
   mob.name = std::move(name);

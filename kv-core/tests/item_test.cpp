@@ -56,7 +56,8 @@ class ItemKind : public Items, public testing::WithParamInterface<KindCase> {};
 
 TEST_P(ItemKind, GivesItsDefaultStackAndTab) {
   const KindCase& c = GetParam();
-  builder.texture("item/thing", solid_px("#ffffff")).items(fmt::format("[[item]]\nid = 'thing'\nkind = '{}'\n", c.kind));
+  builder.texture("item/thing", solid_px("#ffffff"))
+      .items(fmt::format("[[item]]\nid = 'thing'\nkind = '{}'\n", c.kind));
   const Item& thing = item("thing");
   EXPECT_EQ(thing.kind.kind, c.expected);
   EXPECT_EQ(thing.kind.text, c.text);
@@ -67,24 +68,24 @@ TEST_P(ItemKind, GivesItsDefaultStackAndTab) {
 
 INSTANTIATE_TEST_SUITE_P(
     Words, ItemKind,
-    testing::Values(KindCase{"misc", Kind::misc, "", 64, Tab::tools, {}},
-                    KindCase{"misc:anything", Kind::misc, "", 64, Tab::tools, {}},
-                    KindCase{"tool:pickaxe", Kind::tool, "pickaxe", 1, Tab::tools, {}},
-                    KindCase{"tool", Kind::tool, "", 1, Tab::tools, {}},
-                    KindCase{"food", Kind::food, "", 64, Tab::food, {}},
-                    KindCase{"drink:milk", Kind::drink, "", 64, Tab::food, {}},
-                    KindCase{"disc:cat", Kind::disc, "cat", 1, Tab::music, {}},
-                    KindCase{"dye:red", Kind::dye, "red", 64, Tab::dye, {}},
-                    KindCase{"sandbox:x", Kind::sandbox, "x", 1, Tab::tools, {}},
-                    KindCase{"instrument:harp", Kind::instrument, "harp", 1, Tab::music, {}},
-                    KindCase{"bucket:water", Kind::bucket, "water", 64, Tab::tools, {}},
-                    KindCase{"dream_key", Kind::dream_key, "", 64, Tab::tools, {}},
-                    KindCase{"firework", Kind::firework, "", 64, Tab::tools, {}},
-                    KindCase{"snowball", Kind::snowball, "", 64, Tab::tools, {}},
-                    KindCase{"wear:feet", Kind::wear, "", 1, Tab::tools, {}},
-                    KindCase{"wear:hat", Kind::misc, "", 64, Tab::tools, {"item thing: wear goes on head, chest, legs or feet"}},
-                    KindCase{"Food", Kind::misc, "", 64, Tab::tools, {"item thing: unknown kind Food"}},
-                    KindCase{"block:stone", Kind::misc, "", 64, Tab::tools, {"item thing: unknown kind block"}}));
+    testing::Values(
+        KindCase{"misc", Kind::misc, "", 64, Tab::tools, {}},
+        KindCase{"misc:anything", Kind::misc, "", 64, Tab::tools, {}},
+        KindCase{"tool:pickaxe", Kind::tool, "pickaxe", 1, Tab::tools, {}},
+        KindCase{"tool", Kind::tool, "", 1, Tab::tools, {}}, KindCase{"food", Kind::food, "", 64, Tab::food, {}},
+        KindCase{"drink:milk", Kind::drink, "", 64, Tab::food, {}},
+        KindCase{"disc:cat", Kind::disc, "cat", 1, Tab::music, {}},
+        KindCase{"dye:red", Kind::dye, "red", 64, Tab::dye, {}},
+        KindCase{"sandbox:x", Kind::sandbox, "x", 1, Tab::tools, {}},
+        KindCase{"instrument:harp", Kind::instrument, "harp", 1, Tab::music, {}},
+        KindCase{"bucket:water", Kind::bucket, "water", 64, Tab::tools, {}},
+        KindCase{"dream_key", Kind::dream_key, "", 64, Tab::tools, {}},
+        KindCase{"firework", Kind::firework, "", 64, Tab::tools, {}},
+        KindCase{"snowball", Kind::snowball, "", 64, Tab::tools, {}},
+        KindCase{"wear:feet", Kind::wear, "", 1, Tab::tools, {}},
+        KindCase{"wear:hat", Kind::misc, "", 64, Tab::tools, {"item thing: wear goes on head, chest, legs or feet"}},
+        KindCase{"Food", Kind::misc, "", 64, Tab::tools, {"item thing: unknown kind Food"}},
+        KindCase{"block:stone", Kind::misc, "", 64, Tab::tools, {"item thing: unknown kind block"}}));
 
 TEST_F(Items, BowsAndCrossbowsGetTheirPullingFrames) {
   for (const char* name : {"bow", "bow_pulling_0", "bow_pulling_1", "bow_pulling_2", "bow_pulling_3", "xbow",
@@ -108,9 +109,8 @@ extra = ['f2', 'f1']
   EXPECT_EQ(bow.icon, id_of("item/bow"));
   EXPECT_THAT(bow.extra_textures, ElementsAre(id_of("item/bow_pulling_0"), id_of("item/bow_pulling_1"),
                                               id_of("item/bow_pulling_2"), id_of("item/bow_pulling_3")));
-  EXPECT_THAT(item("crossbow").extra_textures,
-              ElementsAre(id_of("item/xbow_pulling_0"), id_of("item/xbow_pulling_1"), id_of("item/xbow_pulling_2"),
-                          id_of("item/xbow_loaded")));
+  EXPECT_THAT(item("crossbow").extra_textures, ElementsAre(id_of("item/xbow_pulling_0"), id_of("item/xbow_pulling_1"),
+                                                           id_of("item/xbow_pulling_2"), id_of("item/xbow_loaded")));
   EXPECT_THAT(item("long_bow").extra_textures, ElementsAre(id_of("item/f2"), id_of("item/f1")));
   // The icon is looked up before the frames.
   EXPECT_LT(id_of("item/bow"), id_of("item/bow_pulling_0"));
@@ -121,7 +121,9 @@ extra = ['f2', 'f1']
 TEST_F(Items, OnlySomethingToWearProtects) {
   builder.texture("item/helmet", solid_px("#ffffff"))
       .texture("item/bread", solid_px("#ffffff"))
-      .items("[[item]]\nid = 'helmet'\nkind = 'wear:head'\nprotect = 3\n[[item]]\nid = 'bread'\nkind = 'food'\nprotect = 1\n");
+      .items(
+          "[[item]]\nid = 'helmet'\nkind = 'wear:head'\nprotect = 3\n[[item]]\nid = 'bread'\nkind = 'food'\nprotect = "
+          "1\n");
   const Item& helmet = item("helmet");
   EXPECT_EQ(helmet.kind.kind, Kind::wear);
   EXPECT_EQ(helmet.kind.slot, WearSlot::head);
@@ -187,7 +189,8 @@ lore = 'Very hard.'
 }
 
 TEST_F(Items, EveryBlockGetsItsItem) {
-  builder.texture("block/stone", solid_px("#808080")).blocks("[[block]]\nid = 'stone'\nlore = 'Hard.'\ntab = 'nature'\n");
+  builder.texture("block/stone", solid_px("#808080"))
+      .blocks("[[block]]\nid = 'stone'\nlore = 'Hard.'\ntab = 'nature'\n");
   const Item& stone = item("stone");
   EXPECT_EQ(stone.display_name, "Stone");
   EXPECT_EQ(stone.kind.kind, Kind::block);

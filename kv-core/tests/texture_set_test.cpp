@@ -200,9 +200,9 @@ TEST(LoadTextures, ReportsDuplicatesOfTheMainFolderOnly) {
   Registry& registry = builder.registry();
   registry.load_textures(main.path(), true);
   registry.load_textures(layer.path(), false);
-  EXPECT_THAT(registry.warnings, ElementsAre("duplicate texture block/stone",
-                                             "texture item/broken: line 1: size out of range",
-                                             "texture item/broken: line 1: size out of range"));
+  EXPECT_THAT(registry.warnings,
+              ElementsAre("duplicate texture block/stone", "texture item/broken: line 1: size out of range",
+                          "texture item/broken: line 1: size out of range"));
   EXPECT_EQ(registry.textures.pictures[registry.tex("stone", "block")].frames[0][0], Color::hex("#111111"));
 }
 

@@ -74,7 +74,7 @@ struct Registry : block::StateTables {
   block::NameMap item_ids;        // also the aliases of missing creatures' eggs
   TextureSet textures;
   std::map<std::string, pixel::PxImage, std::less<>> gui;  // interface pictures by file stem
-  std::vector<model::Model> models;                         // by a block's model index
+  std::vector<model::Model> models;                        // by a block's model index
   std::vector<mobdef::Mob> mobs;
   block::NameMap mob_ids;
   std::vector<structure::Structure> structures;

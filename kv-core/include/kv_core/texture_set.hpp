@@ -25,11 +25,11 @@ struct TextureSet {
   // count, so that 65535 always means "no picture".
   static constexpr std::size_t capacity = 65535;
 
-  std::vector<std::string> names;         // the key of each id
-  std::vector<pixel::PxImage> pictures;   // the picture of each id
+  std::vector<std::string> names;        // the key of each id
+  std::vector<pixel::PxImage> pictures;  // the picture of each id
   StringMap<TextureId> ids;
-  StringMap<pixel::PxSource> sources;     // every picture found, parsed but not decoded
-  StringMap<pixel::PxImage> supplied;     // pictures handed in decoded; used before a source
+  StringMap<pixel::PxSource> sources;  // every picture found, parsed but not decoded
+  StringMap<pixel::PxImage> supplied;  // pictures handed in decoded; used before a source
 
   std::optional<TextureId> id(std::string_view key) const;
   bool has_source(std::string_view key) const;

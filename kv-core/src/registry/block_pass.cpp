@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 
 namespace kv_core::registry {
@@ -35,11 +36,11 @@ const Words<block::Tint> tint_words = {{"none", block::Tint::none},
                                        {"foliage", block::Tint::foliage},
                                        {"water", block::Tint::water}};
 const Words<block::Sound> sound_words = {
-    {"stone", block::Sound::stone}, {"wood", block::Sound::wood},       {"grass", block::Sound::grass},
-    {"gravel", block::Sound::gravel}, {"sand", block::Sound::sand},     {"snow", block::Sound::snow},
-    {"wool", block::Sound::wool},   {"glass", block::Sound::glass},     {"metal", block::Sound::metal},
+    {"stone", block::Sound::stone},     {"wood", block::Sound::wood},     {"grass", block::Sound::grass},
+    {"gravel", block::Sound::gravel},   {"sand", block::Sound::sand},     {"snow", block::Sound::snow},
+    {"wool", block::Sound::wool},       {"glass", block::Sound::glass},   {"metal", block::Sound::metal},
     {"ceramic", block::Sound::ceramic}, {"leaves", block::Sound::leaves}, {"mud", block::Sound::mud},
-    {"wet", block::Sound::wet},     {"crop", block::Sound::crop},       {"soft", block::Sound::soft}};
+    {"wet", block::Sound::wet},         {"crop", block::Sound::crop},     {"soft", block::Sound::soft}};
 
 using block::InteractKind;
 const Words<InteractKind> interact_words = {
@@ -69,7 +70,19 @@ const Words<InteractKind> interact_words = {
     {"enchanting_table", InteractKind::enchanting_table},
 };
 
-bool one_of(ShapeKind shape, std::initializer_list<ShapeKind> shapes) {
+using enum ShapeKind;
+
+// Shapes whose layer, unless given, is read off their north picture.
+constexpr ShapeKind layer_by_picture_shapes[] = {cube, tilled, pillar, slab, stairs, fence, wall};
+// Shapes that are solid unless the definition says otherwise.
+constexpr ShapeKind solid_shapes[] = {
+    cube,   tilled,   pillar,     slab,   stairs,      fence,  fence_gate,      wall, pane,
+    door,   trapdoor, lantern,    carpet, layer,       chain,  flower_pot,      cake, bed,
+    candle, repeater, comparator, piston, piston_head, hopper, daylight_sensor, model};
+// Shapes that need a block under them unless the definition says otherwise.
+constexpr ShapeKind floor_shapes[] = {cross, crop, flat, carpet, pressure_plate, rail, wire, repeater, comparator};
+
+bool one_of(ShapeKind shape, std::span<const ShapeKind> shapes) {
   return std::find(shapes.begin(), shapes.end(), shape) != shapes.end();
 }
 
@@ -182,7 +195,8 @@ std::optional<Registry::BlockModel> Registry::block_model(std::string_view block
   for (const auto& [key, name] : extra) table.insert_or_assign(key, name);
   if (colour) {
     for (auto& [key, name] : table) {
-      for (std::size_t at = name.find("{color}"); at != std::string::npos; at = name.find("{color}", at + colour->size()))
+      for (std::size_t at = name.find("{color}"); at != std::string::npos;
+           at = name.find("{color}", at + colour->size()))
         name.replace(at, 7, *colour);
     }
   }
@@ -249,7 +263,8 @@ std::optional<BlockId> Registry::add_block(const RawBlock& definition, std::stri
     }
     std::array<std::uint16_t, 3> join{};
     for (std::size_t i = 0; i < join.size(); ++i) {
-      const std::optional<BlockModel> model = block_model(id, definition.join.find(sides[i])->second, definition, {}, colour);
+      const std::optional<BlockModel> model =
+          block_model(id, definition.join.find(sides[i])->second, definition, {}, colour);
       if (!model) return std::nullopt;
       join[i] = model->index;
     }
@@ -277,7 +292,8 @@ std::optional<BlockId> Registry::add_block(const RawBlock& definition, std::stri
     block.particle_texture = block.extra_textures.front();
   } else if (shape == ShapeKind::model) {
     for (const model::Element& element : models[block.shape.model].elements) {
-      const auto face = std::find_if(element.faces.begin(), element.faces.end(), [](const auto& f) { return f.has_value(); });
+      const auto face =
+          std::find_if(element.faces.begin(), element.faces.end(), [](const auto& f) { return f.has_value(); });
       if (face != element.faces.end()) {
         block.particle_texture = (*face)->texture;
         break;
@@ -343,8 +359,7 @@ std::optional<BlockId> Registry::add_block(const RawBlock& definition, std::stri
     const std::optional<block::Layer> layer = keyword(layer_words, *definition.layer);
     if (!layer) warn(*this, "block {}: unknown layer {}", id, *definition.layer);
     block.layer = layer.value_or(block::Layer::opaque);
-  } else if (one_of(shape, {ShapeKind::cube, ShapeKind::tilled, ShapeKind::pillar, ShapeKind::slab, ShapeKind::stairs,
-                            ShapeKind::fence, ShapeKind::wall})) {
+  } else if (one_of(shape, layer_by_picture_shapes)) {
     block.layer = layer_of(textures.pictures[north]);
   } else if (shape == ShapeKind::fluid || shape == ShapeKind::portal) {
     block.layer = block::Layer::translucent;
@@ -356,19 +371,10 @@ std::optional<BlockId> Registry::add_block(const RawBlock& definition, std::stri
 
   // Flags, light and opacity.
   namespace flag = block::flag;
-  const bool solid = definition.solid.value_or(one_of(
-      shape, {ShapeKind::cube,     ShapeKind::tilled,     ShapeKind::pillar,     ShapeKind::slab,
-              ShapeKind::stairs,   ShapeKind::fence,      ShapeKind::fence_gate, ShapeKind::wall,
-              ShapeKind::pane,     ShapeKind::door,       ShapeKind::trapdoor,   ShapeKind::lantern,
-              ShapeKind::carpet,   ShapeKind::layer,      ShapeKind::chain,      ShapeKind::flower_pot,
-              ShapeKind::cake,     ShapeKind::bed,        ShapeKind::candle,     ShapeKind::repeater,
-              ShapeKind::comparator, ShapeKind::piston,   ShapeKind::piston_head, ShapeKind::hopper,
-              ShapeKind::daylight_sensor, ShapeKind::model}));
+  const bool solid = definition.solid.value_or(one_of(shape, solid_shapes));
   const bool opaque = definition.opaque.value_or(full_opaque_cube && solid);
   const bool fluid = shape == ShapeKind::fluid;
-  const bool needs_floor = definition.needs_floor.value_or(
-      one_of(shape, {ShapeKind::cross, ShapeKind::crop, ShapeKind::flat, ShapeKind::carpet, ShapeKind::pressure_plate,
-                     ShapeKind::rail, ShapeKind::wire, ShapeKind::repeater, ShapeKind::comparator}));
+  const bool needs_floor = definition.needs_floor.value_or(one_of(shape, floor_shapes));
   const std::pair<bool, std::uint32_t> flags[] = {
       {solid, flag::solid},
       {opaque, flag::opaque | flag::opaque_too},

@@ -16,7 +16,8 @@ std::string family_stem(std::string_view name) {
   constexpr std::pair<std::string_view, std::string_view> endings[] = {
       {"_planks", ""}, {"_bricks", "_brick"}, {"_tiles", "_tile"}, {"_block", ""}, {"_shingles", "_shingle"}};
   for (const auto& [ending, replacement] : endings) {
-    if (name.ends_with(ending)) return std::string(name.substr(0, name.size() - ending.size())) + std::string(replacement);
+    if (name.ends_with(ending))
+      return std::string(name.substr(0, name.size() - ending.size())) + std::string(replacement);
   }
   if (name == "bricks") return "brick";
   return std::string(name);
@@ -53,7 +54,7 @@ Block member_of(const Block& base, BlockId base_id, std::string name, std::strin
   member.colour = base.colour;
   member.interact.kind = member_interact(shape);
   member.props = shape == ShapeKind::pressure_plate && base.has_tag("weighted") ? block::Props{Prop::power}
-                                                                                   : block::shape_props(shape);
+                                                                                : block::shape_props(shape);
   member.family_base = base_id;
   member.shape.kind = shape;
   member.hardness = base.hardness;
@@ -63,13 +64,12 @@ Block member_of(const Block& base, BlockId base_id, std::string name, std::strin
   if (shape == ShapeKind::carpet || shape == ShapeKind::pressure_plate) member.flags |= flag::needs_floor;
 
   member.state_count = static_cast<std::uint16_t>(block::state_count(member.props));
-  member.default_offset =
-      pack_state(member.props, [&](Prop prop) { return block::fallback_value(prop, shape); });
+  member.default_offset = pack_state(member.props, [&](Prop prop) { return block::fallback_value(prop, shape); });
   const bool sheet =
       shape == ShapeKind::pane || shape == ShapeKind::door || shape == ShapeKind::trapdoor || shape == ShapeKind::sign;
-  member.layer = !sheet                                       ? base.layer
+  member.layer = !sheet                                    ? base.layer
                  : base.layer == block::Layer::translucent ? block::Layer::translucent
-                                                             : block::Layer::cutout;
+                                                           : block::Layer::cutout;
   member.tint = base.tint;
   member.sound = base.sound;
   member.tab = shape == ShapeKind::button || shape == ShapeKind::pressure_plate ? block::Tab::redstone : base.tab;

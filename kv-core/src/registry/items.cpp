@@ -86,7 +86,8 @@ item::ItemKind kind_of(Registry& registry, const item::RawItem& definition) {
   const std::size_t colon = text.find(':');
   const std::string_view word = text.substr(0, colon);
   const std::string_view argument = colon == std::string_view::npos ? "" : text.substr(colon + 1);
-  const auto found = std::find_if(std::begin(kind_words), std::end(kind_words), [&](const KindWord& k) { return k.word == word; });
+  const auto found =
+      std::find_if(std::begin(kind_words), std::end(kind_words), [&](const KindWord& k) { return k.word == word; });
   if (found == std::end(kind_words)) {
     warn(registry, "item {}: unknown kind {}", definition.id, word);
     return kind;
@@ -136,7 +137,8 @@ void Registry::add_item(const item::RawItem& definition) {
   }
   const std::optional<ItemId> existing = item_id(definition.id);
   const item::ItemKind kind = kind_of(*this, definition);
-  if (definition.protect && kind.kind != Kind::wear) warn(*this, "item {}: only something to wear can protect", definition.id);
+  if (definition.protect && kind.kind != Kind::wear)
+    warn(*this, "item {}: only something to wear can protect", definition.id);
   const Tab tab = definition.tab ? block::parse_tab(*definition.tab) : Tab::none;
 
   if (existing) {
@@ -155,10 +157,12 @@ void Registry::add_item(const item::RawItem& definition) {
   item.icon = tex(icon, "item");
   for (const std::string& frame : definition.extra) item.extra_textures.push_back(tex(frame, "item"));
   if (definition.extra.empty() && kind.kind == Kind::bow) {
-    for (int pull = 0; pull < 4; ++pull) item.extra_textures.push_back(tex(fmt::format("{}_pulling_{}", icon, pull), "item"));
+    for (int pull = 0; pull < 4; ++pull)
+      item.extra_textures.push_back(tex(fmt::format("{}_pulling_{}", icon, pull), "item"));
   }
   if (definition.extra.empty() && kind.kind == Kind::crossbow) {
-    for (int pull = 0; pull < 3; ++pull) item.extra_textures.push_back(tex(fmt::format("{}_pulling_{}", icon, pull), "item"));
+    for (int pull = 0; pull < 3; ++pull)
+      item.extra_textures.push_back(tex(fmt::format("{}_pulling_{}", icon, pull), "item"));
     item.extra_textures.push_back(tex(fmt::format("{}_loaded", icon), "item"));
   }
   const KindWord& defaults = word_of(kind.kind);

@@ -32,13 +32,26 @@ pixel::PxImage paint_egg(Color base, Color spots) {
     for (std::size_t column = 0; column < egg_template[row].size(); ++column) {
       Color& pixel = egg.frames[0][row * 16 + column];
       switch (egg_template[row][column]) {
-        case 'b': pixel = base; break;
-        case 'h': pixel = scaled(base, 1.18f); break;
-        case 's': pixel = scaled(base, 0.78f); break;
-        case 'o': pixel = scaled(base, 0.45f); break;
-        case 'p': pixel = spots; break;
-        case 'q': pixel = scaled(spots, 0.78f); break;
-        default: break;
+        case 'b':
+          pixel = base;
+          break;
+        case 'h':
+          pixel = scaled(base, 1.18f);
+          break;
+        case 's':
+          pixel = scaled(base, 0.78f);
+          break;
+        case 'o':
+          pixel = scaled(base, 0.45f);
+          break;
+        case 'p':
+          pixel = spots;
+          break;
+        case 'q':
+          pixel = scaled(spots, 0.78f);
+          break;
+        default:
+          break;
       }
     }
   }

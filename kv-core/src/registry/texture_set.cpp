@@ -24,8 +24,8 @@ pixel::PxImage to_side(pixel::PxImage picture) {
     std::vector<Color> scaled(side * side);
     for (std::uint32_t row = 0; row < side; ++row) {
       for (std::uint32_t column = 0; column < side; ++column) {
-        const std::size_t at = std::size_t{row} * picture.height / side * picture.width +
-                               std::size_t{column} * picture.width / side;
+        const std::size_t at =
+            std::size_t{row} * picture.height / side * picture.width + std::size_t{column} * picture.width / side;
         if (at < frame.size()) scaled[row * side + column] = frame[at];
       }
     }
