@@ -1,0 +1,39 @@
+#pragma once
+
+// Where the game keeps its data, and the tools of the desktop the launcher
+// uses: the web browser, the clipboard, and the installed game itself.
+
+#include "kelvarn_launcher/records.hpp"
+#include "kv_core/process.hpp"
+#include "kv_core/result.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvarn_launcher::system {
+
+// The game's data folder: ULVER_DATA as it stands, else "Kelvarn" in
+// $XDG_DATA_HOME when that is absolute, else in .local/share under HOME,
+// USERPROFILE or the working folder. Not created here.
+std::filesystem::path game_dir();
+
+// Opens the page in the user's browser in the background; a failure to start
+// the opener is only logged.
+void open_url(std::string_view address);
+
+// Waits for the page opener to end, so that it does not linger.
+void reap_open(kv_core::process::Child opener);
+
+// The clipboard's text without the line breaks at its end; none when it
+// cannot be read within two seconds.
+std::optional<std::string> paste();
+
+// Starts the installed game from the launcher's data folder (made absolute)
+// with KELVARN_USERNAME set and standard input closed. The error is a
+// sentence for the player.
+kv_core::Result<kv_core::process::Child> start_game(const std::filesystem::path& data_dir,
+                                                    const model::Installed& installed, std::string_view username);
+
+}  // namespace kelvarn_launcher::system

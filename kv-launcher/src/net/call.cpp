@@ -1,0 +1,74 @@
+#include "kelvarn_launcher/net.hpp"
+
+#include "kv_core/log.hpp"
+#include "kv_core/process.hpp"
+#include "kv_core/unicode.hpp"
+
+#include <fmt/core.h>
+
+#include <charconv>
+
+namespace kelvarn_launcher::net {
+namespace {
+
+constexpr kv_core::log::Logger logger{"kelvarn_launcher::net"};
+
+// A status code as curl's --write-out gives it; a leading "+" is allowed.
+std::optional<std::uint16_t> parse_status(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  std::uint16_t status = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), status);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return status;
+}
+
+}  // namespace
+
+NetResult<Reply> call(std::string_view address, std::string_view config) {
+  // -q first: a user's .curlrc must not add options (tracing would write the
+  // secrets to a file). --globoff: brackets and braces in an address are
+  // never expanded into more requests.
+  const kv_core::process::Command curl{"curl",
+                                       {"-q", "--silent", "--show-error", "--globoff", "--connect-timeout", "15",
+                                        "--max-time", "60", "--config", "-", "--write-out", "\n%{http_code}",
+                                        std::string(address)},
+                                       {},
+                                       {}};
+  kv_core::process::RunOptions options;
+  options.input = config;
+  auto output = kv_core::process::run(curl, options);
+  if (!output) return kv_core::fail(NetError::Text{fmt::format("curl could not be started: {}", output.error())});
+  if (!output->status.success()) {
+    logger.warn("curl: {}", kv_core::unicode::trim(kv_core::unicode::to_valid(output->err)));
+    return kv_core::fail(NetError::Offline{});
+  }
+
+  std::string text = kv_core::unicode::to_valid(output->out);
+  const auto last_break = text.rfind('\n');
+  if (last_break == std::string::npos) return kv_core::fail(NetError::Offline{});
+  const auto status = parse_status(std::string_view(text).substr(last_break + 1));
+  if (!status) return kv_core::fail(NetError::Offline{});
+  text.resize(last_break);
+  return Reply{*status, std::move(text)};
+}
+
+std::string quote(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '\t': quoted += "\\t"; break;
+      case '\n': quoted += "\\n"; break;
+      case '\r': quoted += "\\r"; break;
+      case '"': quoted += "\\\""; break;
+      case '\\': quoted += "\\\\"; break;
+      default: quoted += c;
+    }
+  }
+  return quoted + '"';
+}
+
+std::string bearer(std::string_view token) {
+  return fmt::format("header = {}\n", quote(fmt::format("Authorization: Bearer {}", token)));
+}
+
+}  // namespace kelvarn_launcher::net

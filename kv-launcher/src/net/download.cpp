@@ -1,0 +1,66 @@
+#include "kelvarn_launcher/net.hpp"
+
+#include "kv_core/process.hpp"
+
+#include <fmt/core.h>
+
+#include <chrono>
+
+namespace kelvarn_launcher::net {
+namespace {
+
+constexpr std::string_view broke_off = "The download broke off. Press Install to carry on.";
+
+std::uint64_t size_of(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
+
+}  // namespace
+
+kv_core::Status download(std::string_view base, std::string_view token, std::string_view platform,
+                         const std::filesystem::path& part, std::atomic<std::uint64_t>& progress,
+                         const std::atomic<bool>& cancel) {
+  const kv_core::process::Command curl{
+      "curl",
+      {"-q", "--silent", "--show-error", "--globoff", "--fail", "--connect-timeout", "15", "--speed-limit", "1000",
+       "--speed-time", "60", "--continue-at", "-", "--config", "-", "--output", part.string(),
+       fmt::format("{}/api/launcher/download?platform={}", base, platform)},
+      {},
+      {}};
+  const std::string config = bearer(token);
+  kv_core::process::RunOptions options;
+  options.input = config;
+  options.tick = std::chrono::milliseconds(80);
+  options.keep_going = [&] {
+    progress.store(size_of(part), std::memory_order_relaxed);
+    return !cancel.load(std::memory_order_relaxed);
+  };
+
+  for (bool restarted = false;; restarted = true) {
+    auto output = kv_core::process::run(curl, options);
+    if (!output) return kv_core::fail(fmt::format("curl could not be started: {}", output.error()));
+    if (output->stopped == kv_core::process::Stop::cancelled) return kv_core::fail("Download stopped.");
+    progress.store(size_of(part), std::memory_order_relaxed);
+
+    const kv_core::process::ExitStatus status = output->status;
+    if (status.signal != 0) return kv_core::fail(broke_off);
+    switch (status.code) {
+      case 0: return {};
+      case 22: return kv_core::fail("The site would not send the download. Check your copy and try again.");
+      case 23: return kv_core::fail("Could not save the download. Is the disk full?");
+      case 33:
+      case 36: {
+        // The service cannot resume: start over from the first byte, once.
+        if (restarted) return kv_core::fail(broke_off);
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        break;
+      }
+      default: return kv_core::fail(broke_off);
+    }
+  }
+}
+
+}  // namespace kelvarn_launcher::net

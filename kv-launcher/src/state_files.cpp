@@ -1,0 +1,26 @@
+#include "kelvarn_launcher/state_files.hpp"
+
+#include "files.hpp"
+
+namespace kelvarn_launcher::model {
+
+std::optional<Saved> read_session(const std::filesystem::path& data_dir) {
+  auto text = read_file(data_dir / session_file);
+  if (!text) return std::nullopt;
+  auto saved = read<Saved>(*text);
+  if (!saved) return std::nullopt;
+  return std::move(*saved);
+}
+
+kv_core::Status write_session(const std::filesystem::path& data_dir, const Saved& saved) {
+  if (auto made = make_private_folder(data_dir); !made) return made;
+  return replace_file(data_dir / session_file, compact(saved), 0600);
+}
+
+kv_core::Status write_installed(const std::filesystem::path& data_dir, const Installed& installed) {
+  auto text = pretty(installed);
+  if (!text) return kv_core::fail(std::move(text).error());
+  return replace_file(data_dir / installed_file, *text, 0644);
+}
+
+}  // namespace kelvarn_launcher::model
