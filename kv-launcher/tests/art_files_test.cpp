@@ -1,15 +1,19 @@
 #include "kelvarn_launcher/app/art.hpp"
 
+#include "kv_core/font.hpp"
 #include "kv_core/log.hpp"
 #include "kv_core/pixel/palette.hpp"
 #include "kv_core/pixel/px.hpp"
 
 #include "kv_test/files.hpp"
+#include "kv_test/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace kelvarn_launcher::app {
@@ -112,6 +116,52 @@ TEST(ArtFiles, EveryPictureResolvesAtItsListedSizeWithoutComplaint) {
     EXPECT_EQ(image->frames.size(), 1u) << listed.name;
   }
   EXPECT_TRUE(log.records().empty());
+}
+
+// The characters the font must draw: printable ASCII and the space, accented
+// Latin letters, signs and symbols, and the controller buttons.
+std::set<char32_t> listed_glyphs() {
+  std::set<char32_t> chars;
+  for (char32_t c = U' '; c <= U'~'; ++c) chars.insert(c);
+  for (char32_t c : std::u32string_view(U"éèêàâçñöüäïîôûÉÖÜß°×÷")) chars.insert(c);
+  for (char32_t c : {0x2665, 0x2605, 0x266A, 0x2022, 0x2026, 0x2190, 0x2192, 0x2191, 0x2193, 0x2713, 0x2717,
+                     0x2600, 0x2601, 0x2602, 0x263E, 0x00B7}) {
+    chars.insert(c);
+  }
+  for (char32_t c = kv_core::font::pad::a; c <= kv_core::font::pad::ls; ++c) chars.insert(c);
+  return chars;
+}
+
+TEST(ArtFiles, FontDrawsEveryListedCharacterAtItsWidth) {
+  kv_test::TempDir data;
+  const auto folder = write_art(data.path());
+  ASSERT_TRUE(folder) << folder.error();
+  const kv_core::log::Capture log;
+  const auto font = kv_core::font::Font::load(*folder / "font/default.txt");
+  ASSERT_TRUE(font) << font.error();
+  EXPECT_TRUE(log.records().empty());
+
+  const std::vector<char32_t> chars = font->chars();
+  EXPECT_EQ(std::set<char32_t>(chars.begin(), chars.end()), listed_glyphs());
+  EXPECT_EQ(chars.size(), 144u);
+
+  EXPECT_EQ(font->glyph(U' ').width, 3);
+  EXPECT_EQ(font->width("A"), 5u);
+  EXPECT_EQ(font->width("AB"), 11u);
+  const std::u32string_view letters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  const auto five_wide = std::count_if(letters.begin(), letters.end(), [&](char32_t c) { return font->glyph(c).width == 5; });
+  EXPECT_GT(five_wide, 40) << "most letters are five columns wide";
+  for (char32_t c = kv_core::font::pad::a; c <= kv_core::font::pad::ls; ++c) {
+    const int width = font->glyph(c).width;
+    EXPECT_TRUE(width == 9 || width == 15) << "U+" << std::hex << std::uint32_t(c) << " is " << std::dec << width;
+  }
+  // Small letters stand on the base line; only the descenders reach below it.
+  for (char32_t c = U'a'; c <= U'z'; ++c) {
+    const auto& rows = font->glyph(c).rows;
+    const bool descends = rows[7] != 0 || rows[8] != 0;
+    EXPECT_EQ(descends, std::u32string_view(U"gjpqy").find(c) != std::u32string_view::npos) << char(c);
+    EXPECT_NE(rows[6], 0) << char(c) << " does not reach the base line";
+  }
 }
 
 }  // namespace

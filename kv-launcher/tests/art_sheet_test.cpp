@@ -5,7 +5,9 @@
 
 #include "kelvarn_launcher/app/art.hpp"
 
+#include "kv_core/font.hpp"
 #include "kv_core/png.hpp"
+#include "kv_core/unicode.hpp"
 #include "kv_core/pixel/palette.hpp"
 #include "kv_core/pixel/px.hpp"
 
@@ -16,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvarn_launcher::app {
@@ -95,8 +98,9 @@ class Canvas {
 // Draws in interface pixels, `scale` canvas pixels each, from an origin.
 class View {
  public:
-  View(Canvas& canvas, const std::map<std::string, const PxImage*>& pictures, int x, int y, int scale)
-      : canvas_(canvas), pictures_(pictures), ox_(x), oy_(y), scale_(scale) {}
+  View(Canvas& canvas, const std::map<std::string, const PxImage*>& pictures, const kv_core::font::Font& font, int x,
+       int y, int scale)
+      : canvas_(canvas), pictures_(pictures), font_(font), ox_(x), oy_(y), scale_(scale) {}
 
   const PxImage& picture(const std::string& name) const { return *pictures_.at(name); }
 
@@ -133,6 +137,35 @@ class View {
     }
   }
 
+  int width(std::string_view text) const { return int(font_.width(text)); }
+
+  // A line of text as the interface lays it out: the shadow a quarter as
+  // bright one pixel right and down, controller buttons one pixel higher.
+  void text(std::string_view line, int x, int y, Color colour, bool shadow = false) {
+    if (shadow) {
+      text(line, x + 1, y + 1, Color::rgba(colour.r / 4, colour.g / 4, colour.b / 4, colour.a));
+      return text(line, x, y, colour);
+    }
+    int pen = x;
+    for (const auto [c, style] : kv_core::font::visible_chars(line)) {
+      const kv_core::font::Glyph& glyph = font_.glyph(c);
+      const int top = y - int(kv_core::font::lift(c).raise);
+      for (int row = 0; row < int(kv_core::font::glyph_rows); ++row)
+        for (int col = 0; col < glyph.width; ++col)
+          if (glyph.rows[std::size_t(row)] >> col & 1) fill(pen + col, top + row, 1, 1, style.colour.value_or(colour));
+      pen += int(font_.advance(c));
+    }
+  }
+
+  // A button's caption, centred in its box.
+  void label(std::string_view caption, int x, int y, int w, int h, Color colour) {
+    text(caption, x + (w - width(caption)) / 2, y + (h - 7) / 2, colour, true);
+  }
+
+  void centred(std::string_view line, int x, int y, int w, Color colour) {
+    text(line, x + (w - width(line)) / 2, y, colour);
+  }
+
   // The picture centred in a box at `times` its size.
   void icon(const std::string& name, int x, int y, int w, int h, int times = 1) {
     const PxImage& p = picture(name);
@@ -142,6 +175,7 @@ class View {
  private:
   Canvas& canvas_;
   const std::map<std::string, const PxImage*>& pictures_;
+  const kv_core::font::Font& font_;
   int ox_, oy_, scale_;
 };
 
@@ -167,31 +201,60 @@ void planks(View& v, int w, int h) {
     for (int x = 0; x < w; x += 32) v.image("fm_planks", x, y, 2, Color::hex("#807480"));
 }
 
-void launcher_sign_in(View& v) {
-  const int w = 250, left = (w - 220) / 2, x = left + 8;
-  planks(v, w, 230);
+constexpr Color caption = Color::hex("#ffffff");
+constexpr Color caption_hot = Color::hex("#fff6cc");
+constexpr Color caption_off = Color::hex("#827c88");
+constexpr Color ink = Color::hex("#3a3240");
+constexpr Color status = Color::hex("#685e70");
+constexpr Color alarm = Color::hex("#962d2d");
+constexpr Color byline = Color::hex("#a8a2ac");
+
+void launcher_frame(View& v, int w, int h) {
+  planks(v, w, h);
   v.icon("logo", 0, 6, w, 46);
-  v.nine("ui_panel", left, 68, 220, 126, 4);
+  v.text("made by Tobrisk", (w - v.width("made by Tobrisk")) / 2, 53, byline, true);
+  v.text("Launcher 1.2.0", 6, h - 12, byline, true);
+}
+
+void launcher_sign_in(View& v) {
+  const int w = 250, h = 230, left = (w - 220) / 2, x = left + 8;
+  launcher_frame(v, w, h);
+  v.nine("ui_panel", left, 68, 220, 140, 4);
+  v.text("Email or username", x, 76, ink);
   v.nine("ui_field", x, 86, 204, 18, 2);
+  v.text("steve@example.com", x + 4, 91, caption, true);
+  v.text("Password", x, 108, ink);
   v.nine("ui_field_focus", x, 118, 204, 18, 2);
-  v.nine("ui_button", x, 142, 204, 20, 3);
-  v.nine("ui_button_hover", x, 166, 204, 20, 3);
+  v.fill(left + 12 - 1, 121, 6 * 5 + 1, 12, Color::hex("#5670a0"));
+  v.text("*********", left + 12, 123, caption, true);
+  v.fill(left + 12 + 6 * 9 - 1, 121, 1, 11, caption);
+  v.centred("Wrong email or password.", x, 142, 204, alarm);
+  v.nine("ui_button", x, 156, 204, 20, 3);
+  v.label("Log in", x, 156, 204, 20, caption);
+  v.nine("ui_button_hover", x, 180, 204, 20, 3);
+  v.label("Create an account", x, 180, 204, 20, caption_hot);
 }
 
 void launcher_signed_in(View& v) {
-  const int w = 250, left = (w - 220) / 2, x = left + 8;
-  planks(v, w, 230);
-  v.icon("logo", 0, 6, w, 46);
+  const int w = 250, h = 230, left = (w - 220) / 2, x = left + 8;
+  launcher_frame(v, w, h);
   v.nine("ui_button_on", left, 68, 108, 20, 3);
+  v.label("Game", left, 69, 108, 20, caption);
   v.nine("ui_button", left + 112, 68, 108, 20, 3);
+  v.label("Packs (2 new)", left + 112, 68, 108, 20, caption);
   v.nine("ui_panel", left, 92, 220, 114, 4);
-  v.nine("ui_field", x, 118, 204, 12, 2);
-  v.fill(x + 2, 120, 120, 8, Color::hex("#6a8f42"));
-  v.fill(x + 2, 120, 120, 1, Color::hex("#8aa94e"));
-  v.nine("ui_button_down", x, 138, 204, 20, 3);
+  v.centred("Signed in as Steve", x, 100, 204, ink);
+  v.centred("Downloading 31 of 52 MB", x, 116, 204, status);
+  v.nine("ui_field", x, 128, 204, 12, 2);
+  v.fill(x + 2, 130, 120, 8, Color::hex("#6a8f42"));
+  v.fill(x + 2, 130, 120, 1, Color::hex("#8aa94e"));
+  v.nine("ui_button_down", x, 148, 204, 20, 3);
+  v.label("Stop", x, 149, 204, 20, caption_hot);
   v.nine("ui_button_hover", x, 178, 100, 20, 3);
+  v.label("Website", x, 178, 100, 20, caption_hot);
   v.nine("ui_focus", x - 3, 175, 106, 26, 7);
   v.nine("ui_button_off", left + 112, 178, 100, 20, 3);
+  v.label("Log out", left + 112, 178, 100, 20, caption_off);
 }
 
 void inventory(View& v) {
@@ -232,6 +295,9 @@ void inventory(View& v) {
   v.nine("ui_knob_hover", 70, 178, 8, 16, 3);
   v.icon("ui_grip", 70, 178, 8, 16);
   v.nine("ui_tooltip", 120, 150, 84, 27, 3);
+  v.text("Iron Pickaxe", 125, 155, caption, true);
+  v.text("§9+2 armour", 125, 167, caption, true);
+  v.label("Volume: 42%", 14, 178, 120, 16, caption_hot);
 }
 
 void hud(View& v) {
@@ -279,6 +345,41 @@ void boards(View& v) {
   v.nine("ui_book", 132, 64, 92, 110, 7);
   v.nine("ui_paper", 140, 72, 76, 94, 5);
   v.image("logo_small", 0, 120);
+  v.text("Shopping list", 24, 26, ink);
+  v.text("bread, wool", 24, 38, status);
+  v.text("The Old Mill", 148, 24, ink);
+  v.text("Chapter One", 150, 80, ink);
+  v.text("It was a quiet", 150, 96, status);
+  v.text("morning in the", 150, 106, status);
+  v.text("valley...", 150, 116, status);
+}
+
+// Every glyph of the font and a few sentences, on the panel and on the dark.
+int specimen(View& v, const kv_core::font::Font& font) {
+  std::vector<char32_t> chars = font.chars();
+  std::sort(chars.begin(), chars.end());
+  std::string line;
+  std::vector<std::string> lines;
+  for (char32_t c : chars) {
+    if (font.width(line) > 300) lines.push_back(std::exchange(line, ""));
+    kv_core::unicode::append(line, c);
+    line += ' ';
+  }
+  lines.push_back(line);
+  for (std::string_view sample : {"The quick brown fox jumps over the lazy dog. 0123456789",
+                                  "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG!",
+                                  "Déjà vu: façade, señor, Größe, über, naïve, hôtel.",
+                                  "Press \ue000 to jump, \ue007 to place, \ue004 \ue005 to switch."}) {
+    lines.emplace_back(sample);
+  }
+  const int height = 14 + 11 * int(lines.size());
+  v.nine("ui_panel", 0, 0, 320, height, 4);
+  v.fill(0, height + 2, 320, height, Color::hex("#2a2430"));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    v.text(lines[i], 7, 7 + 11 * int(i), ink);
+    v.text(lines[i], 7, height + 9 + 11 * int(i), caption, true);
+  }
+  return 2 * height + 2;
 }
 
 TEST(ArtSheet, RendersEveryPicture) {
@@ -286,10 +387,12 @@ TEST(ArtSheet, RendersEveryPicture) {
   ASSERT_EQ(pictures.size(), art_file_count - 2);
   std::map<std::string, const PxImage*> by_name;
   for (const auto& [name, image] : pictures) by_name[name] = &image;
+  const auto font = kv_core::font::Font::parse(art[1].text);
+  ASSERT_TRUE(font) << font.error();
 
-  Canvas canvas(1480, 3200);
-  canvas.fill(0, 0, canvas.width(), 3200, Color::hex("#1b1720"));
-  View sheet(canvas, by_name, 0, 0, 1);
+  constexpr int max_height = 5200;
+  Canvas canvas(1480, max_height);
+  canvas.fill(0, 0, canvas.width(), max_height, Color::hex("#1b1720"));
 
   // Every picture at 4×, on a checker board that shows its transparent pixels.
   int x = 8, y = 8, row_height = 0;
@@ -311,40 +414,49 @@ TEST(ArtSheet, RendersEveryPicture) {
   y += row_height + 16;
 
   // Each nine-slice at 2×, stretched: small, tall and wide.
-  View stretched(canvas, by_name, 8, y, 2);
-  int sx = 0, sy = 0;
+  View stretched(canvas, by_name, *font, 8, y, 2);
+  int sx = 0, sy = 0, band = 0;
   for (const Border& n : nine_slices) {
     const PxImage& p = *by_name.at(n.name);
     const int w = int(p.width), h = int(p.height);
-    const int cell = 2 * w + 3 * n.border + 10 + 90 + 12;
+    const int cell = 3 * w + 3 * n.border + 112;
     if ((sx + cell) * 2 > canvas.width() - 16) {
       sx = 0;
-      sy += 2 * h + 3 * n.border + 20;
+      sy += band;
+      band = 0;
     }
+    band = std::max(band, 2 * h + 3 * n.border + 20);
     stretched.fill(sx - 2, sy - 2, cell - 4, 2 * h + 3 * n.border + 14, Color::hex("#5a5460"));
     stretched.nine(n.name, sx, sy, 2 * n.border + 1, 2 * n.border + 1, n.border);
     stretched.nine(n.name, sx + 2 * n.border + 5, sy, w, 2 * h + 3 * n.border, n.border);
     stretched.nine(n.name, sx + 2 * n.border + w + 10, sy, 2 * w + n.border + 90, h + 5, n.border);
     sx += cell;
   }
-  y += (sy + 2 * 40 + 3 * 8 + 24) * 2;
+  y += (sy + band) * 2 + 16;
 
-  // Scenes at 2×: the launcher's two faces, an inventory, the HUD, boards.
-  View sign_in(canvas, by_name, 8, y, 2);
+  // Scenes at 2×: the launcher's two faces, an inventory, the HUD and boards.
+  View sign_in(canvas, by_name, *font, 8, y, 2);
   launcher_sign_in(sign_in);
-  View signed_in(canvas, by_name, 8 + 510, y, 2);
+  View signed_in(canvas, by_name, *font, 8 + 510, y, 2);
   launcher_signed_in(signed_in);
-  View inv(canvas, by_name, 8, y + 470, 2);
-  inventory(inv);
-  View hud_view(canvas, by_name, 8 + 470, y + 470, 2);
+  y += 470;
+  View inventory_view(canvas, by_name, *font, 8, y, 2);
+  inventory(inventory_view);
+  View hud_view(canvas, by_name, *font, 8 + 470, y, 2);
   hud(hud_view);
-  View board_view(canvas, by_name, 8 + 470, y + 470 + 370, 2);
+  View board_view(canvas, by_name, *font, 8 + 470, y + 370, 2);
   boards(board_view);
-  const int height = y + 470 + 370 + 370;
+  y += 370 + 370;
 
-  ASSERT_LE(height, 3200);
-  const auto bytes = canvas.rgba(height);
-  const auto written = kv_core::png::write(KV_ART_SHEET, std::uint32_t(canvas.width()), std::uint32_t(height), bytes);
+  // The font at the interface scales 2 and 3.
+  View small(canvas, by_name, *font, 8, y, 2);
+  y += specimen(small, *font) * 2 + 16;
+  View large(canvas, by_name, *font, 8, y, 3);
+  y += specimen(large, *font) * 3 + 8;
+
+  ASSERT_LE(y, max_height);
+  const auto bytes = canvas.rgba(y);
+  const auto written = kv_core::png::write(KV_ART_SHEET, std::uint32_t(canvas.width()), std::uint32_t(y), bytes);
   ASSERT_TRUE(written) << written.error();
 }
 

@@ -134,3 +134,25 @@ def drawn(width, height, comment, rows, keys):
     assert len(art) == height and all(len(row) == width for row in art), comment
     picture.stamp(0, 0, art, keys)
     return picture
+
+
+def outlined(width, height, comment, rows, keys, outline, shade=None):
+    """A shape drawn without its outline: every transparent pixel touching the
+    shape (diagonals too) becomes `outline`. With `shade`, the "x" pixels on
+    the shape's lower and right edges take it, so the shape looks lit from
+    the top left."""
+    art = rows_of(rows)
+    assert len(art) == height and all(len(row) == width for row in art), comment
+    inside = {(x, y) for y, row in enumerate(art) for x, ch in enumerate(row) if ch != "."}
+    picture = Picture(width, height, comment)
+    picture.stamp(0, 0, art, keys)
+    for y in range(height):
+        for x in range(width):
+            if (x, y) in inside:
+                edge = (x + 1, y) not in inside or (x, y + 1) not in inside
+                if shade is not None and art[y][x] == "x" and edge:
+                    picture.set(x, y, shade)
+            elif any((x + dx, y + dy) in inside for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                picture.set(x, y, outline)
+    picture.prefer(o=outline)
+    return picture

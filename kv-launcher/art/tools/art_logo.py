@@ -17,9 +17,36 @@ LETTERS = {
 }
 
 # Face shades from the lit top of a letter to its foot.
-FACE = ["marble.4", "marble.3", "marble.2", "marble.1", "stone.4"]
-MORTAR = "stone.2"
+FACE = ["marble.3", "marble.2", "marble.1", "stone.4", "stone.3"]
+MORTAR = "stone.1"
+EDGE_LIT = "marble.4"
+EDGE_SHADE = "stone.2"
 SIDE = [S[6], S[4], S[3]]
+
+
+def letter_face(grid, x0, y0, cell_w, cell_h):
+    """The pixels of a letter drawn on its grid; where two cells touch only at
+    a corner, the two empty cells beside them are cut along the diagonal and
+    half filled, so the stroke runs on at 45 degrees."""
+    filled = {(gx, gy) for gy, row in enumerate(grid) for gx, ch in enumerate(row) if ch == "#"}
+    pixels = set()
+
+    def cell(gx, gy, keep=lambda u, v: True):
+        for py in range(cell_h):
+            for px in range(cell_w):
+                if keep(px / (cell_w - 1), py / (cell_h - 1)):
+                    pixels.add((x0 + gx * cell_w + px, y0 + gy * cell_h + py))
+
+    for gx, gy in filled:
+        cell(gx, gy)
+    for gx, gy in filled:
+        if (gx + 1, gy + 1) in filled and (gx + 1, gy) not in filled and (gx, gy + 1) not in filled:
+            cell(gx + 1, gy, lambda u, v: v >= u)
+            cell(gx, gy + 1, lambda u, v: u >= v)
+        if (gx - 1, gy + 1) in filled and (gx - 1, gy) not in filled and (gx, gy + 1) not in filled:
+            cell(gx - 1, gy, lambda u, v: u + v >= 1)
+            cell(gx, gy + 1, lambda u, v: u + v <= 1)
+    return pixels
 
 
 def logo(width, height, cell_w, cell_h, depth, gaps, top, comment, seed):
@@ -28,12 +55,7 @@ def logo(width, height, cell_w, cell_h, depth, gaps, top, comment, seed):
     x = 1
     for i, letter in enumerate("KELVARN"):
         grid = LETTERS[letter]
-        for gy, row in enumerate(grid):
-            for gx, ch in enumerate(row):
-                if ch == "#":
-                    for py in range(cell_h):
-                        for px in range(cell_w):
-                            face.add((x + gx * cell_w + px, top + gy * cell_h + py))
+        face |= letter_face(grid, x, top, cell_w, cell_h)
         x += len(grid[0]) * cell_w + (gaps[i] if i < len(gaps) else 0)
     assert x + depth + 1 == width, (x, width)
     face_h = 7 * cell_h
@@ -52,30 +74,32 @@ def logo(width, height, cell_w, cell_h, depth, gaps, top, comment, seed):
                 if q not in solid:
                     pic.set(q[0], q[1], INK)
 
-    # Cobbles: every face pixel belongs to its nearest seed; where two
-    # cobbles meet lies a mortar line.
+    # Cobbles: every face pixel belongs to its nearest seed. Each cobble has
+    # its own shade, darker towards the letters' feet; mortar lines run along
+    # the cobbles' lower and right sides and light catches their upper ones.
     rng = random.Random(seed)
-    seeds = [(rng.uniform(0, width), rng.uniform(0, height), rng.random()) for _ in range(width * height // 40)]
+    seeds = [(rng.uniform(0, width), rng.uniform(0, height), rng.randrange(3)) for _ in range(width * height // 55)]
 
-    def cobble(p):
-        best = min(range(len(seeds)), key=lambda i: (seeds[i][0] - p[0]) ** 2 + 1.6 * (seeds[i][1] - p[1]) ** 2)
-        return best
+    def nearest(p):
+        return min(range(len(seeds)), key=lambda i: (seeds[i][0] - p[0]) ** 2 + 1.5 * (seeds[i][1] - p[1]) ** 2)
 
-    owner = {p: cobble(p) for p in face}
+    owner = {p: nearest(p) for p in face}
     for (px, py) in face:
+        mine = owner[(px, py)]
         row = (py - top) / max(face_h - 1, 1)
-        tone = seeds[owner[(px, py)]][2]
-        shade = min(len(FACE) - 1, max(0, int(row * 3.2 + tone * 1.6)))
-        colour = FACE[shade]
-        right, below = owner.get((px + 1, py)), owner.get((px, py + 1))
-        if (right is not None and right != owner[(px, py)]) or (below is not None and below != owner[(px, py)]):
+        shade = int(row * 1.8 + 0.5) + seeds[mine][2]
+        if owner.get((px + 1, py), mine) != mine or owner.get((px, py + 1), mine) != mine:
             colour = MORTAR
+        elif owner.get((px - 1, py), mine) != mine or owner.get((px, py - 1), mine) != mine:
+            colour = FACE[max(shade - 1, 0)]
+        else:
+            colour = FACE[min(shade, len(FACE) - 1)]
         pic.set(px, py, colour)
     for (px, py) in face:
         if (px, py - 1) not in face or (px - 1, py) not in face:
-            pic.set(px, py, "marble.4" if (px, py - 1) not in face else "marble.3")
+            pic.set(px, py, EDGE_LIT)
         elif (px, py + 1) not in face or (px + 1, py) not in face:
-            pic.set(px, py, "stone.3")
+            pic.set(px, py, EDGE_SHADE)
     for (px, py), d in side.items():
         under = (px, py - 1) in face or side.get((px, py - 1), 99) < d
         pic.set(px, py, SIDE[min(d, len(SIDE)) - 1] if not under else SIDE[min(d, len(SIDE) - 1)])

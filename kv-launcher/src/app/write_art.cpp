@@ -1,12 +1,13 @@
 #include "kelvarn_launcher/app/art.hpp"
 
+#include "kv_core/file.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <fmt/core.h>
 
 #include <cerrno>
-#include <optional>
 #include <string>
 #include <system_error>
 
@@ -17,27 +18,10 @@ namespace fs = std::filesystem;
 
 std::string last_error_text() { return std::error_code(errno, std::generic_category()).message(); }
 
-// The whole file, or none when it cannot be opened or read.
-std::optional<std::string> read_whole(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return std::nullopt;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return bytes;
-}
-
-// Creates or truncates the file and writes the text; the error is the system's text.
+// Creates or truncates the file and writes the text; the error is the
+// system's text. A plain write, not a synced replace: every start checks the
+// art again and mends a file that a crash cut short, and syncing 69 files
+// would slow the first start down for nothing.
 kv_core::Status write_whole(const fs::path& path, std::string_view text) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return kv_core::fail(last_error_text());
@@ -61,7 +45,7 @@ kv_core::Result<fs::path> write_art(const fs::path& data_dir) {
   const fs::path folder = data_dir / "art";
   for (const ArtFile& file : art) {
     const fs::path path = folder / file.path;
-    if (read_whole(path) == file.text) continue;
+    if (const auto current = kv_core::file::read(path); current && *current == file.text) continue;
 
     const fs::path parent = path.parent_path();
     std::error_code error;
