@@ -336,22 +336,24 @@ void hud(View& v) {
 
 void boards(View& v) {
   planks(v, 230, 180);
-  v.nine("ui_cork", 6, 6, 120, 90, 8);
-  v.nine("ui_paper", 20, 20, 44, 56, 5);
-  v.image("ui_pin", 39, 17);
-  v.nine("ui_paper", 70, 28, 46, 40, 5);
-  v.image("ui_pin", 90, 25);
+  v.nine("ui_cork", 6, 6, 120, 96, 8);
+  v.nine("ui_paper", 16, 18, 56, 62, 5);
+  v.image("ui_pin", 41, 15);
+  v.text("To buy:", 22, 26, ink);
+  v.text("bread", 22, 38, status);
+  v.text("wool", 22, 48, status);
+  v.nine("ui_paper", 78, 30, 40, 40, 5);
+  v.image("ui_pin", 95, 27);
+  v.text("Home", 86, 46, ink);
   v.nine("ui_sign", 132, 6, 92, 52, 5);
+  v.centred("The Old Mill", 132, 27, 92, ink);
   v.nine("ui_book", 132, 64, 92, 110, 7);
   v.nine("ui_paper", 140, 72, 76, 94, 5);
-  v.image("logo_small", 0, 120);
-  v.text("Shopping list", 24, 26, ink);
-  v.text("bread, wool", 24, 38, status);
-  v.text("The Old Mill", 148, 24, ink);
-  v.text("Chapter One", 150, 80, ink);
-  v.text("It was a quiet", 150, 96, status);
-  v.text("morning in the", 150, 106, status);
-  v.text("valley...", 150, 116, status);
+  v.text("Chapter One", 147, 80, ink);
+  v.text("Once upon a", 147, 96, status);
+  v.text("time, in a", 147, 106, status);
+  v.text("quiet valley", 147, 116, status);
+  v.image("logo_small", 0, 130);
 }
 
 // Every glyph of the font and a few sentences, on the panel and on the dark.

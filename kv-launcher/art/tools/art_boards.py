@@ -95,17 +95,9 @@ bca.
 bca
 bb
 """
-    keys = {"b": "brass.1", "c": "brass.3", "d": "brass.4", "a": "brass.0"}
     cap = Picture(6, 6, "")
-    cap.stamp(0, 0, corner, keys)
-    for flip_x in (False, True):
-        for flip_y in (False, True):
-            part = cap.flipped_x() if flip_x else cap
-            part = part.flipped_y() if flip_y else part
-            for y in range(6):
-                for x in range(6):
-                    if part.get(x, y) is not None:
-                        pic.set((26 if flip_x else 0) + x, (26 if flip_y else 0) + y, part.get(x, y))
+    cap.stamp(0, 0, corner, {"b": "brass.1", "c": "brass.3", "d": "brass.4", "a": "brass.0"})
+    pic.corners(cap)
     pic.set(0, 0, None)
     pic.set(31, 0, None)
     pic.set(0, 31, None)

@@ -89,6 +89,21 @@ class Picture:
         other.pixels = [list(row) for row in reversed(self.pixels)]
         return other
 
+    def corners(self, part):
+        """Puts `part` into the top-left corner and its mirror images into the
+        other three."""
+        for mirrored_x in (False, True):
+            for mirrored_y in (False, True):
+                piece = part.flipped_x() if mirrored_x else part
+                piece = piece.flipped_y() if mirrored_y else piece
+                left = self.width - part.width if mirrored_x else 0
+                top = self.height - part.height if mirrored_y else 0
+                for y in range(part.height):
+                    for x in range(part.width):
+                        if piece.get(x, y) is not None:
+                            self.set(left + x, top + y, piece.get(x, y))
+        self.preferred = {**part.preferred, **self.preferred}
+
     def px_text(self, default_size=False):
         """The picture as .px text: comment, size, keys, then the rows."""
         used = []

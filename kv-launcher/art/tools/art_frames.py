@@ -190,31 +190,17 @@ def select():
 def focus_ring():
     pic = Picture(16, 16, "focus ring corners, nine-slice with 7-pixel borders")
     corner = """
-.DDDDDD
-DLLLLLD
-DLLDDDD
-DLD....
-DLD....
-DLD....
-DDD....
+.dddddd
+dllllld
+dlldddd
+dld....
+dld....
+dld....
+ddd....
 """
-    keys = {"D": INK, "L": GLOW}
     top_left = Picture(7, 7, "")
-    top_left.stamp(0, 0, corner, keys)
-    for flip_x in (False, True):
-        for flip_y in (False, True):
-            part = top_left
-            if flip_x:
-                part = part.flipped_x()
-            if flip_y:
-                part = part.flipped_y()
-            ox = 9 if flip_x else 0
-            oy = 9 if flip_y else 0
-            for y in range(7):
-                for x in range(7):
-                    if part.get(x, y) is not None:
-                        pic.set(ox + x, oy + y, part.get(x, y))
-    pic.prefer(d=INK, l=GLOW)
+    top_left.stamp(0, 0, corner, {"d": INK, "l": GLOW})
+    pic.corners(top_left)
     return pic
 
 
@@ -243,21 +229,21 @@ def tab(comment, face, light, shade, active, low):
         # The last four rows lie over the panel's border: outline, light,
         # face and groove, which the tab opens.
         pic.fill(2, 24, 22, 4, face)
-        pic.set(0, 24, INK)
-        pic.set(25, 24, INK)
-        pic.vline(0, 25, 3, None)
-        pic.vline(25, 25, 3, None)
-        pic.set(0, 25, S[13])
-        pic.set(0, 26, S[10])
-        pic.set(0, 27, S[8])
-        pic.set(25, 25, S[13])
-        pic.set(25, 26, S[10])
-        pic.set(25, 27, S[8])
+        join_panel(pic, 24, [INK, S[13], S[10], S[8]])
         pic.vline(24, 24, 4, face)
         pic.vline(1, 26, 2, face)
     if low:
         pic = low_tab(pic, comment, face, light, shade, active)
     return pic
+
+
+def join_panel(pic, y, colours):
+    """The tab's outer columns where they lie over the panel's border: they
+    take the border's own colours, row by row, so the border turns into the
+    tab's outline."""
+    for x in (0, pic.width - 1):
+        for i, colour in enumerate(colours):
+            pic.set(x, y + i, colour)
 
 
 def low_tab(top, comment, face, light, shade, active):
@@ -267,12 +253,7 @@ def low_tab(top, comment, face, light, shade, active):
     pic.hline(2, 26, 22, shade)
     pic.vline(24, 0, 26, shade)
     if active:
-        pic.set(0, 2, S[7])
-        pic.set(25, 2, S[7])
-        pic.set(0, 1, S[10])
-        pic.set(25, 1, S[10])
-        pic.set(0, 0, S[12])
-        pic.set(25, 0, S[12])
+        join_panel(pic, 0, [S[12], S[10], S[7], INK])
         pic.vline(1, 0, 2, face)
         pic.vline(24, 0, 4, face)
     return pic

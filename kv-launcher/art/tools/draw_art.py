@@ -15,6 +15,8 @@ their stone and wood speckles use fixed random seeds.
 import os
 import sys
 
+sys.dont_write_bytecode = True  # leave no __pycache__ beside the art
+
 from art_font import font_text
 from art_palette import palette_text
 from art_pictures import pictures
