@@ -5,6 +5,7 @@
 #include "kv_core/registry.hpp"
 #include "kv_core/assets.hpp"
 #include "kv_core/block_file.hpp"
+#include "kv_core/file.hpp"
 #include "kv_core/item_file.hpp"
 
 #include <benchmark/benchmark.h>
@@ -164,7 +165,7 @@ Registry load(const fs::path& folder) {
 
 // A registry started from the folder's palette, with its pictures found.
 Registry with_textures(const fs::path& folder) {
-  Registry registry(*kv_core::pixel::Palette::parse(*kv_core::assets::read_text(folder / "textures/palette.toml")));
+  Registry registry(*kv_core::pixel::Palette::parse(*kv_core::file::read_text(folder / "textures/palette.toml")));
   registry.load_textures(folder, true);
   return registry;
 }

@@ -2,15 +2,11 @@
 
 #include "kv_core/unicode.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <set>
-#include <system_error>
 #include <utility>
 
 namespace kv_core::assets {
@@ -122,27 +118,6 @@ std::string stem(const fs::path& path) {
   if (!name) return {};
   const std::string_view result = split_name(*name).stem;
   return unicode::is_valid(result) ? std::string(result) : std::string();
-}
-
-Result<std::string> read_text(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(std::system_category().message(errno));
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      const int error = errno;
-      ::close(fd);
-      return fail(std::system_category().message(error));
-    }
-    if (count == 0) break;
-    text.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(fd);
-  if (!unicode::is_valid(text)) return fail("the file is not UTF-8 text");
-  return text;
 }
 
 }  // namespace kv_core::assets

@@ -107,6 +107,9 @@ TEST(RegistryLoad, APaletteAloneGivesTheBuiltInEntries) {
   EXPECT_EQ(registry.block_id("air"), 0);
   EXPECT_EQ(registry.block_id(""), std::nullopt);
   EXPECT_EQ(registry.item_id("nothing"), 0);
+  EXPECT_EQ(registry.flags_of(0), kv_core::block::flag::replaceable);
+  EXPECT_EQ(registry.flags_of(5), 0u);
+  EXPECT_EQ(registry.block_of(5).name, "air");
   EXPECT_TRUE(registry.loading.raw_models.empty());
 }
 

@@ -3,8 +3,6 @@
 // Finding the data files of one kind in a folder tree, in an order that is the
 // same on every machine, so ids handed out in load order are stable.
 
-#include "kv_core/result.hpp"
-
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,9 +21,5 @@ std::vector<std::filesystem::path> files_with_ext(const std::filesystem::path& f
 // "archive.tar.gz"); empty when the path has no file name or the name is not
 // valid UTF-8.
 std::string stem(const std::filesystem::path& path);
-
-// The whole file as UTF-8 text, or why it cannot be had: the system's error
-// text, or "the file is not UTF-8 text".
-Result<std::string> read_text(const std::filesystem::path& path);
 
 }  // namespace kv_core::assets

@@ -107,6 +107,10 @@ struct Registry : block::StateTables {
   std::optional<std::uint16_t> mob_id(std::string_view name) const;
   // The default state of the block of that name; air when there is none.
   StateId state(std::string_view block_name) const;
+  // The block a state belongs to; air for a state past the tables.
+  const block::Block& block_of(StateId state) const;
+  // The flags of a state; none for a state past the tables.
+  std::uint32_t flags_of(StateId state) const;
   // The state a block state text names, such as "door[facing=north,half=top]".
   Result<StateId> parse_state(std::string_view text) const;
 
@@ -151,5 +155,10 @@ struct Registry : block::StateTables {
   // The recipe book from the `recipes` folders of every data folder.
   void load_recipes(std::span<const std::filesystem::path> folders);
 };
+
+// Appends a finished block: gives it its run of states from the next free
+// state on, fills the per-state tables and enters its name. The caller has
+// checked that the run fits.
+BlockId push_block(Registry& registry, block::Block block);
 
 }  // namespace kv_core::registry

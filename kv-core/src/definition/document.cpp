@@ -1,8 +1,8 @@
 // Parsing with toml++ and turning its tree into our own values, so that no
 // toml++ type leaves this file.
 
-#include "kv_core/assets.hpp"
 #include "kv_core/definition.hpp"
+#include "kv_core/file.hpp"
 
 #include <toml++/toml.h>
 
@@ -86,7 +86,7 @@ Result<Document> parse(std::string text) {
 }
 
 std::string file_text(const std::filesystem::path& file) {
-  return assets::read_text(file).value_or(std::string());
+  return file::read_text(file).value_or(std::string());
 }
 
 }  // namespace kv_core::definition

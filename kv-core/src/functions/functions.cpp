@@ -1,6 +1,6 @@
 #include "kv_core/functions.hpp"
 
-#include "kv_core/assets.hpp"
+#include "kv_core/file.hpp"
 #include "kv_core/unicode.hpp"
 
 #include <fmt/format.h>
@@ -17,7 +17,7 @@ void read_file(const fs::path& path, std::size_t limit, std::vector<std::string>
                std::vector<std::string>& warnings) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return;
-  const Result<std::string> text = assets::read_text(path);
+  const Result<std::string> text = file::read_text(path);
   if (!text) {
     warnings.push_back(fmt::format("{}: could not be read", path.string()));
     return;

@@ -9,6 +9,7 @@
 //   "Steve" = "スティーブ"
 
 #include "kv_core/assets.hpp"
+#include "kv_core/file.hpp"
 #include "kv_core/lang.hpp"
 #include "kv_core/unicode.hpp"
 
@@ -45,7 +46,7 @@ Result<char32_t> read_code_point(std::string_view& rest, std::size_t digits) {
     if (digit < 0) return fail("bad \\u escape");
     value = value << 4 | static_cast<std::uint32_t>(digit);
   }
-  if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return fail("bad \\u escape");
+  if (!unicode::is_scalar_value(value)) return fail("bad \\u escape");
   rest.remove_prefix(digits);
   return static_cast<char32_t>(value);
 }
@@ -171,7 +172,7 @@ Loaded load(const fs::path& base, Lang lang) {
 
   Loaded loaded;
   for (const fs::path& path : files) {
-    const auto text = assets::read_text(path);
+    const auto text = file::read_text(path);
     if (!text) {
       loaded.report.warnings.push_back(fmt::format("{}: {}", path.string(), text.error()));
       continue;

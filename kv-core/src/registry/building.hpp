@@ -16,10 +16,6 @@ void warn(Registry& registry, fmt::format_string<Args...> format, Args&&... args
   registry.warnings.push_back(fmt::format(format, std::forward<Args>(args)...));
 }
 
-// Gives the block its run of states, appends it and enters its name; the run
-// starts at the next free state.
-BlockId push_block(Registry& registry, block::Block block);
-
 // Appends the item and enters its name; none, with a warning, when item ids
 // have run out.
 std::optional<ItemId> push_item(Registry& registry, item::Item item);

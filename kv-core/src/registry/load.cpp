@@ -2,6 +2,7 @@
 // order that keeps every id stable.
 
 #include "kv_core/assets.hpp"
+#include "kv_core/file.hpp"
 #include "registry/building.hpp"
 
 #include <algorithm>
@@ -175,7 +176,7 @@ class Load {
     const fs::path folder = main_ / "textures" / "gui";
     const auto find_base = [&](std::string_view name) -> std::optional<pixel::PxSource> {
       if (name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos) return std::nullopt;
-      const Result<std::string> text = assets::read_text(folder / (std::string(name) + ".px"));
+      const Result<std::string> text = file::read_text(folder / (std::string(name) + ".px"));
       if (!text) return std::nullopt;
       Result<pixel::PxSource> source = pixel::PxSource::parse(*text);
       if (!source) return std::nullopt;
@@ -208,7 +209,7 @@ class Load {
 Result<Registry> Registry::load(const fs::path& folder) { return load_layered(folder, Layers{}); }
 
 Result<Registry> Registry::load_layered(const fs::path& main, const Layers& layers) {
-  const Result<std::string> text = assets::read_text(main / "textures" / "palette.toml");
+  const Result<std::string> text = file::read_text(main / "textures" / "palette.toml");
   if (!text) return fail(fmt::format("cannot read palette in {}: {}", main.string(), text.error()));
   Result<pixel::Palette> palette = pixel::Palette::parse(*text);
   if (!palette) return fail(std::move(palette).error());

@@ -66,6 +66,14 @@ StateId Registry::state(std::string_view block_name) const {
   return id ? blocks[*id].default_state() : StateId{0};
 }
 
+const block::Block& Registry::block_of(StateId state) const {
+  return blocks[state < state_block.size() ? state_block[state] : 0];
+}
+
+std::uint32_t Registry::flags_of(StateId state) const {
+  return state < state_flags.size() ? state_flags[state] : 0;
+}
+
 Result<StateId> Registry::parse_state(std::string_view text) const {
   return block::parse_state(text, block_ids, blocks);
 }

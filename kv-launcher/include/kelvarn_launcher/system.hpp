@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvarn_launcher::system {
 
@@ -35,5 +36,10 @@ std::optional<std::string> paste();
 // sentence for the player.
 kv_core::Result<kv_core::process::Child> start_game(const std::filesystem::path& data_dir,
                                                     const model::Installed& installed, std::string_view username);
+
+// Runs an unpacking tool to its end with standard input closed. The error is
+// "{program} could not be started: {why}", or "{program}: {what it printed
+// on its error stream}" when it failed.
+kv_core::Status run_tool(std::string_view program, const std::vector<std::string>& args);
 
 }  // namespace kelvarn_launcher::system
