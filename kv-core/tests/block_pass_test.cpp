@@ -45,8 +45,8 @@ class BlockPass : public testing::Test {
   }
 
   Registry& registry() { return builder.registry(); }
-  const Block& block(std::string_view name) { return registry().blocks.at(*registry().block_id(name)); }
-  kv_core::registry::TextureId id_of(std::string_view key) { return *registry().textures.id(key); }
+  const Block& block(std::string_view name) const { return builder.block(name); }
+  kv_core::registry::TextureId id_of(std::string_view key) const { return builder.texture_id(key); }
 
   RegistryBuilder builder;
 };

@@ -30,7 +30,7 @@ class Family : public testing::Test {
   Family() { builder.texture("block/oak_planks", solid_px("#a08050")).texture("block/wool", solid_px("#e0e0e0")); }
 
   Registry& registry() { return builder.registry(); }
-  const Block& block(std::string_view name) { return registry().blocks.at(*registry().block_id(name)); }
+  const Block& block(std::string_view name) const { return builder.block(name); }
   std::vector<std::string> block_names() {
     std::vector<std::string> names;
     for (const Block& b : registry().blocks) names.push_back(b.name);

@@ -25,8 +25,8 @@ using testing::ElementsAre;
 class Items : public testing::Test {
  protected:
   Registry& registry() { return builder.registry(); }
-  const Item& item(std::string_view name) { return registry().items.at(*registry().item_id(name)); }
-  kv_core::registry::TextureId id_of(std::string_view key) { return *registry().textures.id(key); }
+  const Item& item(std::string_view name) const { return builder.item(name); }
+  kv_core::registry::TextureId id_of(std::string_view key) const { return builder.texture_id(key); }
 
   RegistryBuilder builder;
 };

@@ -166,6 +166,66 @@ InteractKind shape_interact(ShapeKind shape) {
   }
 }
 
+// An interaction as written: a word, and after a ":" what some words take.
+block::Interact interaction(Registry& registry, std::string_view id, std::string_view text) {
+  const std::size_t colon = text.find(':');
+  const std::string_view word = text.substr(0, colon);
+  const std::string_view argument = colon == std::string_view::npos ? "" : text.substr(colon + 1);
+  block::Interact interact;
+  const std::optional<InteractKind> kind = keyword(interact_words, word);
+  if (!kind) {
+    warn(registry, "block {}: unknown interact {}", id, text);
+    return interact;
+  }
+  interact.kind = *kind;
+  if (*kind == InteractKind::sit) interact.arg = byte_argument(argument).value_or(8);
+  if (*kind == InteractKind::container) interact.arg = byte_argument(argument).value_or(27);
+  if (*kind == InteractKind::sound) interact.sound = argument;
+  return interact;
+}
+
+// The value a keyword names; for any other text `fallback`, with a warning.
+template <class T>
+T named(Registry& registry, std::string_view id, std::string_view what, std::string_view text, Words<T> words,
+        T fallback) {
+  if (const std::optional<T> value = keyword(words, text)) return *value;
+  warn(registry, "block {}: unknown {} {}", id, what, text);
+  return fallback;
+}
+
+// The block's flags, light and opacity, once its shape and layer are known.
+void set_flags(Block& block, const RawBlock& definition) {
+  namespace flag = block::flag;
+  const ShapeKind shape = block.shape.kind;
+  const bool cube_like = shape == ShapeKind::cube || shape == ShapeKind::pillar;
+  const bool solid = definition.solid.value_or(one_of(shape, solid_shapes));
+  const bool opaque = definition.opaque.value_or(solid && cube_like && block.layer == block::Layer::opaque);
+  const bool fluid = shape == ShapeKind::fluid;
+  const std::pair<bool, std::uint32_t> flags[] = {
+      {solid, flag::solid},
+      {opaque, flag::opaque | flag::opaque_too},
+      {cube_like && solid, flag::full_cube},
+      {definition.replaceable.value_or(fluid), flag::replaceable},
+      {definition.needs_floor.value_or(one_of(shape, floor_shapes)), flag::needs_floor},
+      {definition.climbable || shape == ShapeKind::ladder || shape == ShapeKind::vine, flag::climbable},
+      {fluid, flag::fluid},
+      {definition.cull_same || fluid, flag::cull_same},
+      {definition.gravity, flag::gravity},
+      {definition.flammable, flag::flammable},
+      {definition.unmovable, flag::unmovable},
+      {definition.sticky, flag::sticky},
+      {definition.bouncy, flag::bouncy},
+      {definition.slippery, flag::slippery},
+      {definition.slow, flag::slow},
+      {definition.leaves, flag::leaves},
+  };
+  for (const auto& [set, bits] : flags) {
+    if (set) block.flags |= bits;
+  }
+  block.light = std::min<std::uint8_t>(definition.light.value_or(0), 15);
+  block.opacity = definition.opacity.value_or(opaque ? 15 : (definition.leaves || fluid) ? 1 : 0);
+}
+
 // The layer a picture asks for: translucent with any partly clear pixel,
 // cutout with any wholly clear one, else opaque.
 block::Layer layer_of(const pixel::PxImage& picture) {
@@ -316,22 +376,10 @@ std::optional<BlockId> Registry::add_block(const RawBlock& definition, std::stri
     }
   }
 
-  // Interaction.
-  if (!definition.interact) {
-    block.interact.kind = shape_interact(shape);
+  if (definition.interact) {
+    block.interact = interaction(*this, id, *definition.interact);
   } else {
-    const std::string_view text = *definition.interact;
-    const std::size_t colon = text.find(':');
-    const std::string_view word = text.substr(0, colon);
-    const std::string_view argument = colon == std::string_view::npos ? "" : text.substr(colon + 1);
-    if (const std::optional<InteractKind> kind = keyword(interact_words, word)) {
-      block.interact.kind = *kind;
-      if (*kind == InteractKind::sit) block.interact.arg = byte_argument(argument).value_or(8);
-      if (*kind == InteractKind::container) block.interact.arg = byte_argument(argument).value_or(27);
-      if (*kind == InteractKind::sound) block.interact.sound = argument;
-    } else {
-      warn(*this, "block {}: unknown interact {}", id, text);
-    }
+    block.interact.kind = shape_interact(shape);
   }
   if (block.interact.kind == InteractKind::toggle_lit) block.props.add(Prop::lit);
   if (block.interact.kind == InteractKind::toggle_open) block.props.add(Prop::open);
@@ -354,11 +402,8 @@ std::optional<BlockId> Registry::add_block(const RawBlock& definition, std::stri
     return block::fallback_value(prop, shape);
   });
 
-  // Layer.
   if (definition.layer) {
-    const std::optional<block::Layer> layer = keyword(layer_words, *definition.layer);
-    if (!layer) warn(*this, "block {}: unknown layer {}", id, *definition.layer);
-    block.layer = layer.value_or(block::Layer::opaque);
+    block.layer = named(*this, id, "layer", *definition.layer, layer_words, block::Layer::opaque);
   } else if (one_of(shape, layer_by_picture_shapes)) {
     block.layer = layer_of(textures.pictures[north]);
   } else if (shape == ShapeKind::fluid || shape == ShapeKind::portal) {
@@ -366,44 +411,8 @@ std::optional<BlockId> Registry::add_block(const RawBlock& definition, std::stri
   } else {
     block.layer = block::Layer::cutout;
   }
-  const bool full_opaque_cube =
-      block.layer == block::Layer::opaque && (shape == ShapeKind::cube || shape == ShapeKind::pillar);
-
-  // Flags, light and opacity.
-  namespace flag = block::flag;
-  const bool solid = definition.solid.value_or(one_of(shape, solid_shapes));
-  const bool opaque = definition.opaque.value_or(full_opaque_cube && solid);
-  const bool fluid = shape == ShapeKind::fluid;
-  const bool needs_floor = definition.needs_floor.value_or(one_of(shape, floor_shapes));
-  const std::pair<bool, std::uint32_t> flags[] = {
-      {solid, flag::solid},
-      {opaque, flag::opaque | flag::opaque_too},
-      {(shape == ShapeKind::cube || shape == ShapeKind::pillar) && solid, flag::full_cube},
-      {definition.replaceable.value_or(fluid), flag::replaceable},
-      {needs_floor, flag::needs_floor},
-      {definition.climbable || shape == ShapeKind::ladder || shape == ShapeKind::vine, flag::climbable},
-      {fluid, flag::fluid},
-      {definition.cull_same || fluid, flag::cull_same},
-      {definition.gravity, flag::gravity},
-      {definition.flammable, flag::flammable},
-      {definition.unmovable, flag::unmovable},
-      {definition.sticky, flag::sticky},
-      {definition.bouncy, flag::bouncy},
-      {definition.slippery, flag::slippery},
-      {definition.slow, flag::slow},
-      {definition.leaves, flag::leaves},
-  };
-  for (const auto& [set, bits] : flags) {
-    if (set) block.flags |= bits;
-  }
-  block.light = std::min<std::uint8_t>(definition.light.value_or(0), 15);
-  block.opacity = definition.opacity.value_or(opaque ? 15 : (definition.leaves || fluid) ? 1 : 0);
-
-  if (definition.tint) {
-    const std::optional<block::Tint> tint = keyword(tint_words, *definition.tint);
-    if (!tint) warn(*this, "block {}: unknown tint {}", id, *definition.tint);
-    block.tint = tint.value_or(block::Tint::none);
-  }
+  set_flags(block, definition);
+  if (definition.tint) block.tint = named(*this, id, "tint", *definition.tint, tint_words, block::Tint::none);
   if (definition.tab) {
     block.tab = block::parse_tab(*definition.tab);
     if (block.tab == block::Tab::none) {
@@ -413,11 +422,7 @@ std::optional<BlockId> Registry::add_block(const RawBlock& definition, std::stri
   } else {
     block.tab = colour ? block::Tab::coloured : block::Tab::building;
   }
-  if (definition.sound) {
-    const std::optional<block::Sound> sound = keyword(sound_words, *definition.sound);
-    if (!sound) warn(*this, "block {}: unknown sound {}", id, *definition.sound);
-    block.sound = sound.value_or(block::Sound::stone);
-  }
+  if (definition.sound) block.sound = named(*this, id, "sound", *definition.sound, sound_words, block::Sound::stone);
 
   if (!definition.name) {
     block.display_name = display_name_from_id(id);

@@ -23,6 +23,14 @@ bool lies_inside(const fs::path& path, const fs::path& folder) {
   return true;
 }
 
+// A definition file read whole into its record.
+template <class Raw>
+Result<Raw> read_definition(const fs::path& file) {
+  Result<definition::Document> document = definition::parse(definition::file_text(file));
+  if (!document) return fail(std::move(document).error());
+  return Raw::deserialize(*document);
+}
+
 class Load {
  public:
   Load(Registry& registry, const fs::path& main, const Layers& layers)
@@ -107,9 +115,7 @@ class Load {
     for (const fs::path& file : files("models", "toml")) {
       from(file, [&] {
         const std::string name = assets::stem(file);
-        Result<definition::Document> document = definition::parse(definition::file_text(file));
-        if (!document) return warn(registry_, "model {}: {}", name, document.error());
-        Result<model::RawModel> model = model::RawModel::deserialize(*document);
+        Result<model::RawModel> model = read_definition<model::RawModel>(file);
         if (!model) return warn(registry_, "model {}: {}", name, model.error());
         registry_.loading.raw_models.insert_or_assign(name, std::move(*model));
       });
@@ -159,9 +165,7 @@ class Load {
     for (const fs::path& file : files("structures", "toml")) {
       from(file, [&] {
         const std::string name = assets::stem(file);
-        Result<definition::Document> document = definition::parse(definition::file_text(file));
-        if (!document) return warn(registry_, "structure {}: {}", name, document.error());
-        Result<structure::RawStructure> raw = structure::RawStructure::deserialize(*document);
+        Result<structure::RawStructure> raw = read_definition<structure::RawStructure>(file);
         if (!raw) return warn(registry_, "structure {}: {}", name, raw.error());
         Result<structure::Structure> built = raw->build(name, parse_state);
         if (!built) return warn(registry_, "structure {}: {}", name, built.error());

@@ -19,6 +19,27 @@ kv_core::pixel::Palette parsed(std::string_view text) {
   return std::move(*palette);
 }
 
+// Reads a definitions file text and hands each entry's record to `add`; what
+// does not read fails the test.
+template <class File, class Raw, class Add>
+void add_entries(std::string_view toml, kv_core::Result<File> (*read_file)(std::string),
+                 std::vector<kv_core::definition::Value> File::*entries,
+                 kv_core::Result<Raw> (*read_entry)(const kv_core::definition::Value&), Add add) {
+  kv_core::Result<File> file = read_file(std::string(toml));
+  if (!file) {
+    ADD_FAILURE() << file.error();
+    return;
+  }
+  for (const kv_core::definition::Value& entry : (*file).*entries) {
+    kv_core::Result<Raw> raw = read_entry(entry);
+    if (raw) {
+      add(*raw);
+    } else {
+      ADD_FAILURE() << raw.error();
+    }
+  }
+}
+
 }  // namespace
 
 std::string_view test_palette() {
@@ -71,36 +92,14 @@ RegistryBuilder& RegistryBuilder::model(std::string name, kv_core::model::RawMod
 }
 
 RegistryBuilder& RegistryBuilder::blocks(std::string_view toml) {
-  kv_core::Result<kv_core::block::BlockFile> file = kv_core::block::read_block_file(std::string(toml));
-  if (!file) {
-    ADD_FAILURE() << file.error();
-    return *this;
-  }
-  for (const kv_core::definition::Value& entry : file->block) {
-    kv_core::Result<kv_core::block::RawBlock> raw = kv_core::block::read_block(entry);
-    if (raw) {
-      registry_.add_block_definition(*raw);
-    } else {
-      ADD_FAILURE() << raw.error();
-    }
-  }
+  add_entries(toml, kv_core::block::read_block_file, &kv_core::block::BlockFile::block, kv_core::block::read_block,
+              [&](const kv_core::block::RawBlock& raw) { registry_.add_block_definition(raw); });
   return *this;
 }
 
 RegistryBuilder& RegistryBuilder::items(std::string_view toml) {
-  kv_core::Result<kv_core::item::ItemFile> file = kv_core::item::read_item_file(std::string(toml));
-  if (!file) {
-    ADD_FAILURE() << file.error();
-    return *this;
-  }
-  for (const kv_core::definition::Value& entry : file->item) {
-    kv_core::Result<kv_core::item::RawItem> raw = kv_core::item::read_item(entry);
-    if (raw) {
-      registry_.add_item(*raw);
-    } else {
-      ADD_FAILURE() << raw.error();
-    }
-  }
+  add_entries(toml, kv_core::item::read_item_file, &kv_core::item::ItemFile::item, kv_core::item::read_item,
+              [&](const kv_core::item::RawItem& raw) { registry_.add_item(raw); });
   return *this;
 }
 
@@ -114,6 +113,24 @@ RegistryBuilder& RegistryBuilder::mob(kv_core::mobdef::Mob mob) {
 RegistryBuilder& RegistryBuilder::spawn_eggs() {
   registry_.add_spawn_eggs();
   return *this;
+}
+
+const kv_core::block::Block& RegistryBuilder::block(std::string_view name) const {
+  const auto id = registry_.block_id(name);
+  if (!id) ADD_FAILURE() << "no block " << name;
+  return registry_.blocks[id.value_or(0)];
+}
+
+const kv_core::item::Item& RegistryBuilder::item(std::string_view name) const {
+  const auto id = registry_.item_id(name);
+  if (!id) ADD_FAILURE() << "no item " << name;
+  return registry_.items[id.value_or(0)];
+}
+
+kv_core::block::TextureId RegistryBuilder::texture_id(std::string_view key) const {
+  const auto id = registry_.textures.id(key);
+  if (!id) ADD_FAILURE() << "no texture " << key;
+  return id.value_or(0);
 }
 
 }  // namespace kv_test

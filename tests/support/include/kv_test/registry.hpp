@@ -46,6 +46,12 @@ class RegistryBuilder {
 
   kv_core::registry::Registry& registry() { return registry_; }
 
+  // The block, the item and the picture id of that name; one that is not
+  // there fails the test and gives air, nothing and the missing picture.
+  const kv_core::block::Block& block(std::string_view name) const;
+  const kv_core::item::Item& item(std::string_view name) const;
+  kv_core::block::TextureId texture_id(std::string_view key) const;
+
  private:
   kv_core::registry::Registry registry_;
 };
