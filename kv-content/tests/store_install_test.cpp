@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -27,17 +26,6 @@ std::string pack_zip(const std::vector<std::string>& names, std::string_view ver
 
 store::Offer offer_for(std::string_view bytes, std::string id = "stone") {
   return {std::move(id), "Stone", "", "1.0", bytes.size(), store::sha256_hex(bytes), "/packs/stone.zip", ""};
-}
-
-// The names in a folder, hidden ones too; none when it does not exist.
-std::vector<std::string> entries_of(const fs::path& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (fs::directory_iterator entries(folder, error); !error && entries != fs::directory_iterator();
-       entries.increment(error))
-    names.push_back(entries->path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class Install : public testing::Test {
@@ -67,12 +55,12 @@ TEST_P(Archives, InstallOnlyTexturePacksThatStayInside) {
     ASSERT_TRUE(installed) << installed.error();
     EXPECT_EQ(*installed, "stone.zip");
     EXPECT_EQ(kv_test::read_file(packs() / "stone.zip"), bytes);
-    EXPECT_EQ(entries_of(packs()), std::vector<std::string>{"stone.zip"});
+    EXPECT_EQ(kv_test::folder_names(packs()), std::vector<std::string>{"stone.zip"});
     return;
   }
   ASSERT_FALSE(installed);
   EXPECT_EQ(installed.error(), *c.error);
-  EXPECT_TRUE(entries_of(packs()).empty());
+  EXPECT_TRUE(kv_test::folder_names(packs()).empty());
 }
 
 const std::string outside = "That pack holds files that lead outside it, so it was not kept.";
@@ -114,7 +102,7 @@ TEST_F(Install, RefusesADownloadThatIsNotTheOfferedOne) {
     ASSERT_FALSE(refused) << c.error;
     EXPECT_EQ(refused.error(), c.error);
   }
-  EXPECT_TRUE(entries_of(game.path()).empty());
+  EXPECT_TRUE(kv_test::folder_names(game.path()).empty());
 }
 
 TEST_F(Install, ReplacesAnInstalledPackWhole) {
@@ -129,7 +117,7 @@ TEST_F(Install, ReplacesAnInstalledPackWhole) {
   ASSERT_TRUE(install(second, offer_for(second)));
   EXPECT_EQ(kv_test::read_file(packs() / "stone.zip"), second);
   EXPECT_EQ(store::installed_version(game.path(), "stone"), "1.1");
-  EXPECT_EQ(entries_of(packs()), std::vector<std::string>{"stone.zip"});
+  EXPECT_EQ(kv_test::folder_names(packs()), std::vector<std::string>{"stone.zip"});
   EXPECT_EQ(kv_test::read_file(game / "elsewhere"), "keep");
 }
 

@@ -1,6 +1,7 @@
 #include "kelvarn_launcher/system.hpp"
 #include "kv_test/account_service.hpp"
 #include "kv_test/files.hpp"
+#include "kv_test/sampler.hpp"
 #include "kv_test/temp_dir.hpp"
 #include "kv_test/zip_writer.hpp"
 
@@ -12,7 +13,6 @@
 #include <ostream>
 #include <random>
 #include <set>
-#include <thread>
 
 namespace kelvarn_launcher::system {
 namespace {
@@ -30,15 +30,6 @@ std::string pack_bytes(std::string_view readme_only = {}) {
   for (char& byte : noise) byte = static_cast<char>(random());
   const std::string name = readme_only.empty() ? "textures/blocks/stone.px" : "readme.txt";
   return kv_test::zip_archive({{.name = name, .data = noise, .method = 0}});
-}
-
-std::vector<std::string> entries_of(const fs::path& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (fs::directory_iterator entries(folder, error); !error && entries != fs::directory_iterator();
-       entries.increment(error))
-    names.push_back(entries->path().filename());
-  return names;
 }
 
 class InstallPack : public testing::Test {
@@ -68,8 +59,8 @@ TEST_F(InstallPack, PutsTheOfferedPackIntoTheGame) {
   const std::string bytes = pack_bytes();
   ASSERT_TRUE(install(offer_for(bytes)));
   EXPECT_EQ(kv_test::read_file(game / "resourcepacks/stone.zip"), bytes);
-  EXPECT_EQ(entries_of(game / "resourcepacks"), std::vector<std::string>{"stone.zip"});
-  EXPECT_TRUE(entries_of(game / ".cache").empty());
+  EXPECT_EQ(kv_test::folder_names(game / "resourcepacks"), std::vector<std::string>{"stone.zip"});
+  EXPECT_TRUE(kv_test::folder_names(game / ".cache").empty());
   EXPECT_EQ(progress, bytes.size());
   const auto requests = service.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -96,8 +87,8 @@ TEST_P(Failures, LeaveNoPackAndNoScratchFile) {
   auto failed = install(offer);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), GetParam().error);
-  EXPECT_TRUE(entries_of(game / "resourcepacks").empty());
-  EXPECT_TRUE(entries_of(game / ".cache").empty());
+  EXPECT_TRUE(kv_test::folder_names(game / "resourcepacks").empty());
+  EXPECT_TRUE(kv_test::folder_names(game / ".cache").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,17 +150,9 @@ TEST_F(InstallPack, WaitsForTheGameToBringAnOlderFolderOver) {
 TEST_F(InstallPack, ProgressFollowsTheScratchFileAsBytesArrive) {
   const std::string bytes = pack_bytes();
   serve(bytes, {{"rate", 400000}});
-  std::set<std::uint64_t> seen;
-  std::atomic<bool> done = false;
-  std::thread watcher([&] {
-    while (!done) {
-      seen.insert(progress.load());
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  });
+  kv_test::Sampler sampler(progress);
   const auto installed = install(offer_for(bytes));
-  done = true;
-  watcher.join();
+  const std::set<std::uint64_t> seen = sampler.stop();
   ASSERT_TRUE(installed) << installed.error();
   EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](std::uint64_t n) { return n > 0 && n < bytes.size(); }));
   EXPECT_EQ(progress, bytes.size());

@@ -12,11 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t max_name = 40;
-constexpr std::size_t max_description = 160;
-constexpr std::size_t max_version = 16;
-constexpr std::size_t max_author = 40;
-
 // The file name without its leading "@"s and trailing ".zip"s: "@@a.zip.zip" is "a".
 std::string file_stem(std::string_view file) {
   while (file.starts_with('@')) file.remove_prefix(1);

@@ -16,9 +16,6 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::size_t max_id = 40;
-constexpr std::size_t max_name = 40;
-constexpr std::size_t max_description = 160;
-constexpr std::size_t max_version = 16;
 
 // The keys of an offer, in the order an offer written as an array gives them.
 enum Key : std::size_t { id, name, description, version, size, sha256, file, icon, key_count };
@@ -151,9 +148,9 @@ kv_core::Result<std::vector<Offer>> parse_index(std::string_view text) {
     auto offer = read_offer((**packs)[at]);
     if (!offer || !is_acceptable(*offer) || ids.contains(offer->id)) continue;
     ids.insert(offer->id);
-    offer->name = packs::clean(offer->name, max_name);
-    offer->description = packs::clean(offer->description, max_description);
-    offer->version = packs::clean(offer->version, max_version);
+    offer->name = packs::clean(offer->name, packs::max_name);
+    offer->description = packs::clean(offer->description, packs::max_description);
+    offer->version = packs::clean(offer->version, packs::max_version);
     std::transform(offer->sha256.begin(), offer->sha256.end(), offer->sha256.begin(),
                    [](char c) { return c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c; });
     offers.push_back(std::move(*offer));

@@ -1,6 +1,7 @@
 #include "kv_content/store.hpp"
 
 #include "kv_content/zip.hpp"
+#include "kv_core/files.hpp"
 #include "kv_core/sha256.hpp"
 
 #include <fcntl.h>
@@ -42,19 +43,11 @@ kv_core::Status write_new(const fs::path& path, std::string_view bytes) {
   ::unlink(path.c_str());
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return kv_core::fail(system_text(errno));
-  int error = 0;
-  while (error == 0 && !bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written >= 0)
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    else if (errno != EINTR)
-      error = errno;
-  }
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0) return {};
-  ::unlink(path.c_str());
-  return kv_core::fail(system_text(error));
+  kv_core::Status written = kv_core::files::write_all(fd, bytes);
+  if (written && ::fsync(fd) != 0) written = kv_core::fail(system_text(errno));
+  if (::close(fd) != 0 && written) written = kv_core::fail(system_text(errno));
+  if (!written) ::unlink(path.c_str());
+  return written;
 }
 
 }  // namespace
