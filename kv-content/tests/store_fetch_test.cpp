@@ -74,7 +74,8 @@ TEST_F(FetchText, AnAnswerThatIsNotUtf8CannotBeRead) {
 TEST_F(FetchText, RedirectsAreFollowedOnlyToHttps) {
   json world = serving({{"text", "{\"packs\": []}"}});
   world["files"]["/packs/moved.json"] = {{"text", "{\"packs\": [1]}"}};
-  world["force"]["/packs/index.json"] = {{"status", 302}, {"headers", {{"Location", service.url() + "/packs/moved.json"}}}};
+  world["force"]["/packs/index.json"] = {{"status", 302},
+                                         {"headers", {{"Location", service.url() + "/packs/moved.json"}}}};
   service.set_scenario(world.dump());
   auto redirected = fetch();
   ASSERT_FALSE(redirected);

@@ -13,8 +13,8 @@
 namespace kv_content::store {
 
 void PrintTo(const Offer& offer, std::ostream* os) {
-  *os << "{" << offer.id << ", \"" << offer.name << "\", \"" << offer.description << "\", \"" << offer.version
-      << "\", " << offer.size << ", " << offer.sha256 << ", " << offer.file << ", " << offer.icon << "}";
+  *os << "{" << offer.id << ", \"" << offer.name << "\", \"" << offer.description << "\", \"" << offer.version << "\", "
+      << offer.size << ", " << offer.sha256 << ", " << offer.file << ", " << offer.icon << "}";
 }
 
 }  // namespace kv_content::store
@@ -28,8 +28,8 @@ using nlohmann::json;
 const std::string digest(64, 'a');
 
 json entry(const std::string& id = "stone") {
-  return {{"id", id},       {"name", "Stone"},   {"description", "Grey blocks"}, {"version", "1.0"},
-          {"size", 1000},   {"sha256", digest},  {"file", "/packs/stone.zip"},   {"icon", "/icons/stone.png"}};
+  return {{"id", id},     {"name", "Stone"},  {"description", "Grey blocks"}, {"version", "1.0"},
+          {"size", 1000}, {"sha256", digest}, {"file", "/packs/stone.zip"},   {"icon", "/icons/stone.png"}};
 }
 
 Offer offer(const std::string& id = "stone") {
@@ -191,8 +191,8 @@ TEST(Index, DocumentMayBeAnArrayAndIgnoresOtherKeys) {
 }
 
 TEST(Index, TextThatIsNoIndexIsAnError) {
-  for (const char* text : {"", "{\"packs\": ", "{}", "{\"packs\": {}}", "{\"packs\": null}", "[]", "[[], []]", "5",
-                           "\"packs\""}) {
+  for (const char* text :
+       {"", "{\"packs\": ", "{}", "{\"packs\": {}}", "{\"packs\": null}", "[]", "[[], []]", "5", "\"packs\""}) {
     auto offers = parse_index(text);
     ASSERT_FALSE(offers) << text;
     EXPECT_TRUE(offers.error().starts_with("The pack list could not be read: ")) << offers.error();

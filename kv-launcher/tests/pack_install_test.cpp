@@ -23,13 +23,13 @@ namespace store = kv_content::store;
 
 constexpr std::string_view stopped = "The download stopped. Check your connection and try again.";
 
-// A texture pack with enough stored bytes that a paced download takes a while.
-std::string pack_bytes(std::string_view readme_only = {}) {
+// An archive of one file with enough stored bytes that a paced download
+// takes a while; a texture pack by its file's name.
+std::string pack_bytes(std::string name = "textures/blocks/stone.px") {
   std::mt19937 random(3);
   std::string noise(200000, '\0');
   for (char& byte : noise) byte = static_cast<char>(random());
-  const std::string name = readme_only.empty() ? "textures/blocks/stone.px" : "readme.txt";
-  return kv_test::zip_archive({{.name = name, .data = noise, .method = 0}});
+  return kv_test::zip_archive({{.name = std::move(name), .data = noise, .method = 0}});
 }
 
 class InstallPack : public testing::Test {
@@ -93,39 +93,41 @@ TEST_P(Failures, LeaveNoPackAndNoScratchFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Store, Failures,
-    testing::Values(
-        FailureCase{"WrongFingerprint", [](std::string& b, json&, store::Offer&) { b[b.size() / 2] ^= 1; },
-                    "The download did not match the site's fingerprint, so it was thrown away."},
-        FailureCase{"CutDownload", [](std::string&, json& m, store::Offer&) { m["cut_after"] = 50000; },
-                    std::string(stopped)},
-        FailureCase{"Missing", [](std::string&, json&, store::Offer& o) { o.file = "/packs/other.zip"; },
-                    std::string(stopped)},
-        FailureCase{"GrowsPastTheOfferWithoutLength",
-                    [](std::string&, json& m, store::Offer& o) {
-                      m["no_length"] = true;
-                      m["rate"] = 400000;
-                      o.size = 20000;
-                    },
-                    std::string(stopped)},
-        FailureCase{"GrowsPastTheOfferWithLength",
-                    [](std::string&, json&, store::Offer& o) { o.size = 20000; }, std::string(stopped)},
-        FailureCase{"ShorterThanOffered", [](std::string& b, json&, store::Offer&) { b.resize(b.size() - 1); },
-                    "The download was the wrong size. Try again."},
-        FailureCase{"NotATexturePack",
-                    [](std::string& b, json&, store::Offer& o) {
-                      b = pack_bytes("readme only");
-                      o.size = b.size();
-                      o.sha256 = store::sha256_hex(b);
-                    },
-                    "That zip is not a texture pack."},
-        FailureCase{"OddName", [](std::string&, json&, store::Offer& o) { o.id = "../stone"; },
-                    "That pack has an odd name."}),
+    testing::Values(FailureCase{"WrongFingerprint", [](std::string& b, json&, store::Offer&) { b[b.size() / 2] ^= 1; },
+                                "The download did not match the site's fingerprint, so it was thrown away."},
+                    FailureCase{"CutDownload", [](std::string&, json& m, store::Offer&) { m["cut_after"] = 50000; },
+                                std::string(stopped)},
+                    FailureCase{"Missing", [](std::string&, json&, store::Offer& o) { o.file = "/packs/other.zip"; },
+                                std::string(stopped)},
+                    FailureCase{"GrowsPastTheOfferWithoutLength",
+                                [](std::string&, json& m, store::Offer& o) {
+                                  m["no_length"] = true;
+                                  m["rate"] = 400000;
+                                  o.size = 20000;
+                                },
+                                std::string(stopped)},
+                    FailureCase{"GrowsPastTheOfferWithLength",
+                                [](std::string&, json&, store::Offer& o) { o.size = 20000; }, std::string(stopped)},
+                    FailureCase{"ShorterThanOffered",
+                                [](std::string& b, json&, store::Offer&) { b.resize(b.size() - 1); },
+                                "The download was the wrong size. Try again."},
+                    FailureCase{"NotATexturePack",
+                                [](std::string& b, json&, store::Offer& o) {
+                                  b = pack_bytes("readme.txt");
+                                  o.size = b.size();
+                                  o.sha256 = store::sha256_hex(b);
+                                },
+                                "That zip is not a texture pack."},
+                    FailureCase{"OddName", [](std::string&, json&, store::Offer& o) { o.id = "../stone"; },
+                                "That pack has an odd name."}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 TEST_F(InstallPack, RedirectsLeadOnlyToHttps) {
   const std::string bytes = pack_bytes();
-  json world{{"files", {{"/packs/stone.zip", {{"path", "stone.zip"}}}}},
-             {"force", {{"/packs/moved.zip", {{"status", 302}, {"headers", {{"Location", service.url() + "/packs/stone.zip"}}}}}}}};
+  json world{
+      {"files", {{"/packs/stone.zip", {{"path", "stone.zip"}}}}},
+      {"force",
+       {{"/packs/moved.zip", {{"status", 302}, {"headers", {{"Location", service.url() + "/packs/stone.zip"}}}}}}}};
   service.set_scenario(world.dump());
   store::Offer offer = offer_for(bytes);
   offer.file = "/packs/moved.zip";

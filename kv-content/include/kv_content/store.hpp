@@ -79,8 +79,7 @@ std::filesystem::path scratch(const std::filesystem::path& game_dir, std::string
 // entry names, something that makes it a texture pack) and puts it in place
 // as resourcepacks / "{id}.zip", replacing an older one only at the very end.
 // Returns that file name; the error is a sentence or the system's text.
-kv_core::Result<std::string> install(const std::filesystem::path& game_dir, const Offer& offer,
-                                     std::string_view bytes);
+kv_core::Result<std::string> install(const std::filesystem::path& game_dir, const Offer& offer, std::string_view bytes);
 
 // Removes the pack file resourcepacks / "{id}.zip"; never a folder. The
 // error is a sentence or the system's text.

@@ -33,8 +33,8 @@ kv_core::Result<std::string> fetch_text(std::string_view address) {
   kv_core::process::Command command = curl();
   // A redirect may lead only to https; curl itself does not hold to
   // --max-filesize when the answer gives no length, so the run does.
-  command.args.insert(command.args.end(), {"--fail", "--silent", "--show-error", "--location", "--proto-redir", "=https",
-                                           "--connect-timeout", "15", "--max-time", "30", "--max-filesize",
+  command.args.insert(command.args.end(), {"--fail", "--silent", "--show-error", "--location", "--proto-redir",
+                                           "=https", "--connect-timeout", "15", "--max-time", "30", "--max-filesize",
                                            std::to_string(max_index_size), std::string(address)});
   kv_core::process::RunOptions options;
   options.output_limit = max_index_size;

@@ -18,9 +18,9 @@ using Json = nlohmann::json;
 constexpr std::size_t max_id = 40;
 
 // The keys of an offer, in the order an offer written as an array gives them.
-enum Key : std::size_t { id, name, description, version, size, sha256, file, icon, key_count };
-constexpr std::array<std::string_view, key_count> key_names{"id",   "name",   "description", "version",
-                                                            "size", "sha256", "file",        "icon"};
+enum class Key : std::size_t { id, name, description, version, size, sha256, file, icon };
+constexpr std::array<std::string_view, 8> key_names{"id",   "name",   "description", "version",
+                                                    "size", "sha256", "file",        "icon"};
 
 // The library's message without its "[json.exception.…] " tag.
 std::string library_text(const std::exception& error) {
@@ -50,15 +50,16 @@ kv_core::Result<const Json*> packs_of(const Json& document) {
   return packs;
 }
 
-// An offer's fields as given, by key in an object or by place in an array;
-// none when the entry cannot be read as an offer.
+// An offer's fields as given, by key in an object or by place in an array.
+// A field that is missing (and may not be) or of the wrong type reads as none.
 class Entry {
  public:
   explicit Entry(const Json& entry) : entry_(entry) {}
 
   bool is_offer() const {
     // Written as an array, only the last key may be left off.
-    return entry_.is_object() || (entry_.is_array() && entry_.size() >= key_count - 1 && entry_.size() <= key_count);
+    return entry_.is_object() ||
+           (entry_.is_array() && entry_.size() >= key_names.size() - 1 && entry_.size() <= key_names.size());
   }
 
   // The text of a key; `fallback` when the key is missing and may be.
@@ -77,8 +78,9 @@ class Entry {
 
  private:
   const Json* at(Key key) const {
-    if (entry_.is_array()) return key < entry_.size() ? &entry_[key] : nullptr;
-    const auto found = entry_.find(key_names[key]);
+    const auto place = static_cast<std::size_t>(key);
+    if (entry_.is_array()) return place < entry_.size() ? &entry_[place] : nullptr;
+    const auto found = entry_.find(key_names[place]);
     return found == entry_.end() ? nullptr : &*found;
   }
 
@@ -97,8 +99,8 @@ std::optional<Offer> read_offer(const Json& json) {
   auto file = entry.text(Key::file);
   auto icon = entry.text(Key::icon, "");
   if (!id || !name || !description || !version || !size || !sha256 || !file || !icon) return std::nullopt;
-  return Offer{std::move(*id),     std::move(*name),   std::move(*description), std::move(*version),
-               *size,              std::move(*sha256), std::move(*file),        std::move(*icon)};
+  return Offer{std::move(*id), std::move(*name),   std::move(*description), std::move(*version),
+               *size,          std::move(*sha256), std::move(*file),        std::move(*icon)};
 }
 
 // A path on the service that stays under it, or a full https address;

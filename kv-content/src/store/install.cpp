@@ -33,7 +33,8 @@ bool leads_outside(std::string_view name) {
 }
 
 bool marks_texture_pack(std::string_view name) {
-  return name.ends_with("pack.toml") || name.ends_with("pack.mcmeta") || name.find("textures/") != std::string_view::npos;
+  return name.ends_with("pack.toml") || name.ends_with("pack.mcmeta") ||
+         name.find("textures/") != std::string_view::npos;
 }
 
 // Writes the bytes into a new file at `path`, on disk before it returns. A
