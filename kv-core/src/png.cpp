@@ -1,6 +1,6 @@
 #include "kv_core/png.hpp"
 
-#include "kv_core/files.hpp"
+#include "kv_core/file.hpp"
 
 #include <png.h>
 
@@ -65,7 +65,7 @@ Status write(const std::filesystem::path& path, std::uint32_t width, std::uint32
   if (!encoded) return fail(std::move(encoded).error());
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return fail(std::system_category().message(errno));
-  auto written = files::write_all(fd, *encoded);
+  auto written = file::write_all(fd, *encoded);
   if (!written) {
     ::close(fd);
     return written;

@@ -90,6 +90,7 @@ TEST(Unicode, TrimTakesWhiteSpaceOffTheEnds) {
   EXPECT_EQ(unicode::trim_end("a\x85 "), "a\x85");
   EXPECT_EQ(unicode::trim_end("\x80\x80\x80\x80"), "\x80\x80\x80\x80");
   EXPECT_EQ(unicode::trim("\xE3\x80 a"), "\xE3\x80 a");
+  EXPECT_EQ(unicode::trim("\u200Bx\u200B"), "\u200Bx\u200B");  // zero width space is not white space
 }
 
 TEST(Unicode, WideCharacters) {

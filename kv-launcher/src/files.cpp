@@ -1,6 +1,6 @@
 #include "files.hpp"
 
-#include "kv_core/files.hpp"
+#include "kv_core/file.hpp"
 
 #include <fcntl.h>
 #include <fmt/core.h>
@@ -35,7 +35,7 @@ kv_core::Status replace_file(const std::filesystem::path& path, std::string_view
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return kv_core::fail(system_text(errno));
 
-  kv_core::Status written = ::fchmod(fd, mode) == 0 ? kv_core::files::write_all(fd, bytes) : failure();
+  kv_core::Status written = ::fchmod(fd, mode) == 0 ? kv_core::file::write_all(fd, bytes) : failure();
   if (written && ::fsync(fd) != 0) written = failure();
   if (::close(fd) != 0 && written) written = failure();
   if (written && ::rename(temporary.c_str(), path.c_str()) != 0) written = failure();

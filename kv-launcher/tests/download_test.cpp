@@ -1,3 +1,4 @@
+#include "archive_support.hpp"
 #include "kelvarn_launcher/net.hpp"
 #include "kv_test/account_service.hpp"
 #include "kv_test/files.hpp"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <random>
 #include <set>
 #include <thread>
 
@@ -16,13 +16,6 @@ namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-std::string random_bytes(std::size_t count) {
-  std::mt19937 random(7);
-  std::string bytes(count, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random());
-  return bytes;
-}
 
 // One release archive on the loopback service and a partial file to download it into.
 class Download : public testing::Test {

@@ -5,7 +5,6 @@
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <chrono>
@@ -128,6 +127,13 @@ TEST_P(Paste, DropsOnlyTheLineBreaksAtTheEnd) {
   copy.input = GetParam().copied;
   auto copied = kv_core::process::run({"xclip", {"-selection", "clipboard", "-i"}, {}, {}}, copy);
   ASSERT_TRUE(copied && copied->status.success());
+  // xclip serves the selection from a process of its own that it forks; wait
+  // until that one holds the clipboard.
+  for (int tries = 0; tries < 100; ++tries) {
+    auto owned = kv_core::process::run({"xclip", {"-selection", "clipboard", "-o"}, {}, {}});
+    if (owned && owned->status.success()) break;
+    std::this_thread::sleep_for(50ms);
+  }
   EXPECT_EQ(paste(), GetParam().pasted);
 }
 

@@ -1,7 +1,7 @@
 #include "kv_content/store.hpp"
 
 #include "kv_content/zip.hpp"
-#include "kv_core/files.hpp"
+#include "kv_core/file.hpp"
 #include "kv_core/sha256.hpp"
 
 #include <fcntl.h>
@@ -44,7 +44,7 @@ kv_core::Status write_new(const fs::path& path, std::string_view bytes) {
   ::unlink(path.c_str());
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return kv_core::fail(system_text(errno));
-  kv_core::Status written = kv_core::files::write_all(fd, bytes);
+  kv_core::Status written = kv_core::file::write_all(fd, bytes);
   if (written && ::fsync(fd) != 0) written = kv_core::fail(system_text(errno));
   if (::close(fd) != 0 && written) written = kv_core::fail(system_text(errno));
   if (!written) ::unlink(path.c_str());

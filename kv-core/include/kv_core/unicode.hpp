@@ -5,6 +5,7 @@
 // Unicode standard's "best practice" (also what browsers do).
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ bool is_whitespace(char32_t c);
 std::string_view trim_start(std::string_view text);
 std::string_view trim_end(std::string_view text);
 std::string_view trim(std::string_view text);
+
+// Whether a number is a code point other than a surrogate.
+constexpr bool is_scalar_value(std::uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
 // Characters that take a double-width cell: CJK punctuation, kana, ideographs,
 // compatibility ideographs and full-width forms.

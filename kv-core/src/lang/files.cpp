@@ -9,17 +9,13 @@
 //   "Steve" = "スティーブ"
 
 #include "kv_core/assets.hpp"
+#include "kv_core/file.hpp"
 #include "kv_core/lang.hpp"
 #include "kv_core/unicode.hpp"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <system_error>
 
 namespace kv_core::lang {
 namespace {
@@ -50,7 +46,7 @@ Result<char32_t> read_code_point(std::string_view& rest, std::size_t digits) {
     if (digit < 0) return fail("bad \\u escape");
     value = value << 4 | static_cast<std::uint32_t>(digit);
   }
-  if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return fail("bad \\u escape");
+  if (!unicode::is_scalar_value(value)) return fail("bad \\u escape");
   rest.remove_prefix(digits);
   return static_cast<char32_t>(value);
 }
@@ -163,27 +159,6 @@ void read_lines(std::string_view text, const std::string& shown_path, Catalog& c
   }
 }
 
-Result<std::string> read_text(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(std::system_category().message(errno));
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      const int error = errno;
-      ::close(fd);
-      return fail(std::system_category().message(error));
-    }
-    if (count == 0) break;
-    text.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(fd);
-  if (!unicode::is_valid(text)) return fail("the file is not UTF-8 text");
-  return text;
-}
-
 }  // namespace
 
 Loaded load(const fs::path& base, Lang lang) {
@@ -197,7 +172,7 @@ Loaded load(const fs::path& base, Lang lang) {
 
   Loaded loaded;
   for (const fs::path& path : files) {
-    const auto text = read_text(path);
+    const auto text = file::read_text(path);
     if (!text) {
       loaded.report.warnings.push_back(fmt::format("{}: {}", path.string(), text.error()));
       continue;

@@ -4,6 +4,7 @@
 // uses: the web browser, the clipboard, the installed game itself, and curl
 // for the texture packs the service offers.
 
+#include "kelvarn_launcher/messages.hpp"
 #include "kelvarn_launcher/records.hpp"
 #include "kv_content/store.hpp"
 #include "kv_core/process.hpp"
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvarn_launcher::system {
 
@@ -39,6 +41,15 @@ std::optional<std::string> paste();
 // sentence for the player.
 kv_core::Result<kv_core::process::Child> start_game(const std::filesystem::path& data_dir,
                                                     const model::Installed& installed, std::string_view username);
+
+// Runs an unpacking tool to its end with standard input closed. The error is
+// "{program} could not be started: {why}", or "{program}: {what it printed
+// on its error stream}" when it failed.
+kv_core::Status run_tool(std::string_view program, const std::vector<std::string>& args);
+
+// The service's pack offers, each with the version of it in the game's data
+// folder. The error is a sentence for the player.
+kv_core::Result<std::vector<model::PackRow>> fetch_packs(std::string_view server, const std::filesystem::path& game_dir);
 
 // Downloads a pack file with curl into `destination`, storing the file's
 // size into `progress` every 100 ms. A file that grows past `limit` bytes is

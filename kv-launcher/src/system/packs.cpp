@@ -1,6 +1,8 @@
 #include "kelvarn_launcher/system.hpp"
 
-#include "files.hpp"
+#include "kv_core/file.hpp"
+
+#include <fmt/core.h>
 
 #include <chrono>
 
@@ -29,13 +31,21 @@ bool waits_for_first_start(const fs::path& game_dir) {
 // removed in any case.
 kv_core::Result<std::string> take_download(const fs::path& scratch, std::uint64_t size) {
   kv_core::Result<std::string> bytes = kv_core::fail(std::string("The download was the wrong size. Try again."));
-  if (size_of(scratch) == size) bytes = read_file(scratch);
+  if (size_of(scratch) == size) bytes = kv_core::file::read(scratch);
   std::error_code ignored;
   fs::remove(scratch, ignored);
   return bytes;
 }
 
 }  // namespace
+
+kv_core::Result<std::vector<model::PackRow>> fetch_packs(std::string_view server, const fs::path& game_dir) {
+  auto text = store::fetch_text(fmt::format("{}/packs/index.json", server));
+  if (!text) return kv_core::fail(std::move(text).error());
+  auto offers = store::parse_index(*text);
+  if (!offers) return kv_core::fail(std::move(offers).error());
+  return model::pack_rows(std::move(*offers), game_dir);
+}
 
 kv_core::Status download_pack(std::string_view address, const fs::path& destination, std::uint64_t limit,
                               std::atomic<std::uint64_t>& progress) {

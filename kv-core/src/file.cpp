@@ -1,0 +1,50 @@
+#include "kv_core/file.hpp"
+
+#include "kv_core/unicode.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace kv_core::file {
+
+Result<std::string> read(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(std::system_category().message(errno));
+  struct Close {
+    int fd;
+    ~Close() { ::close(fd); }
+  } close{fd};
+
+  std::string bytes;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count == 0) return bytes;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return fail(std::system_category().message(errno));
+    }
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+}
+
+Result<std::string> read_text(const std::filesystem::path& path) {
+  auto text = read(path);
+  if (text && !unicode::is_valid(*text)) return fail("the file is not UTF-8 text");
+  return text;
+}
+
+Status write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return fail(std::system_category().message(errno));
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+}  // namespace kv_core::file
