@@ -70,6 +70,17 @@ class PacksEndToEnd : public testing::Test {
     ASSERT_TRUE(settle(*model, [](const Model& m) { return !m.pack_busy; }));
   }
 
+  // Lists the offers and installs the stone pack, which fails with `message`
+  // and leaves neither a pack nor a scratch file.
+  void expect_refused(std::string_view message) {
+    find_packs();
+    install_stone();
+    EXPECT_EQ(model->pack_message, message);
+    EXPECT_EQ(stone().installed, std::nullopt);
+    EXPECT_EQ(kv_test::folder_names(game / "resourcepacks"), std::vector<std::string>{});
+    EXPECT_EQ(kv_test::folder_names(game / ".cache"), std::vector<std::string>{});
+  }
+
   const PackRow& stone() const { return model->packs.at(0); }
 
   kv_test::AccountService service{"{}"};
@@ -113,22 +124,12 @@ TEST_F(PacksEndToEnd, OffersInstallUpdateAndRemove) {
 
 TEST_F(PacksEndToEnd, APackThatDoesNotMatchItsFingerprintLeavesNothing) {
   offer("1.0", json::object(), std::string(64, 'b'));
-  find_packs();
-  install_stone();
-  EXPECT_EQ(model->pack_message, "The download did not match the site's fingerprint, so it was thrown away.");
-  EXPECT_EQ(stone().installed, std::nullopt);
-  EXPECT_EQ(kv_test::folder_names(game / "resourcepacks"), std::vector<std::string>{});
-  EXPECT_EQ(kv_test::folder_names(game / ".cache"), std::vector<std::string>{});
+  expect_refused("The download did not match the site's fingerprint, so it was thrown away.");
 }
 
 TEST_F(PacksEndToEnd, ACutDownloadLeavesNoPackAndNoScratchFile) {
   offer("1.0", {{"cut_after", 10000}});
-  find_packs();
-  install_stone();
-  EXPECT_EQ(model->pack_message, "The download stopped. Check your connection and try again.");
-  EXPECT_EQ(stone().installed, std::nullopt);
-  EXPECT_EQ(kv_test::folder_names(game / "resourcepacks"), std::vector<std::string>{});
-  EXPECT_EQ(kv_test::folder_names(game / ".cache"), std::vector<std::string>{});
+  expect_refused("The download stopped. Check your connection and try again.");
 }
 
 }  // namespace
