@@ -37,6 +37,14 @@ Result<std::string> read_text(const std::filesystem::path& path) {
   return text;
 }
 
+Status write(const std::filesystem::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(std::system_category().message(errno));
+  Status written = write_all(fd, bytes);
+  if (::close(fd) != 0 && written) written = fail(std::system_category().message(errno));
+  return written;
+}
+
 Status write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());

@@ -4,11 +4,6 @@
 
 #include <png.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
 #include <vector>
 
 namespace kv_core::png {
@@ -63,15 +58,7 @@ Status write(const std::filesystem::path& path, std::uint32_t width, std::uint32
              std::span<const std::uint8_t> rgba) {
   auto encoded = encode(width, height, rgba);
   if (!encoded) return fail(std::move(encoded).error());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(std::system_category().message(errno));
-  auto written = file::write_all(fd, *encoded);
-  if (!written) {
-    ::close(fd);
-    return written;
-  }
-  if (::close(fd) != 0) return fail(std::system_category().message(errno));
-  return {};
+  return file::write(path, *encoded);
 }
 
 }  // namespace kv_core::png
