@@ -8,13 +8,19 @@ thread_local Context* current = nullptr;
 
 bool Context::make_current() {
   if (current == this) return true;
+  release_current();
   if (!activate()) return false;
   current = this;
   return true;
 }
 
+void Context::release_current() {
+  if (current) current->deactivate();
+  current = nullptr;
+}
+
 void Context::forget() {
-  if (current == this) current = nullptr;
+  if (current == this) release_current();
 }
 
 }  // namespace kv_gpu::detail

@@ -23,10 +23,15 @@ class Context {
 
   // False when the context can no longer be used (its window is gone).
   bool make_current();
+  // Leaves the thread without a current context. EGL and GLX contexts cannot
+  // both be current on one thread, so switching releases the old one first.
+  static void release_current();
 
  protected:
   virtual bool activate() = 0;
-  // Called when the context stops being usable or goes away.
+  virtual void deactivate() = 0;
+  // Releases the context if it is current; called when it stops being usable
+  // or goes away.
   void forget();
 };
 
@@ -48,6 +53,7 @@ class WindowContext : public Context {
  private:
   WindowContext(SDL_Window* window, void* context) : window_(window), context_(context) {}
   bool activate() override;
+  void deactivate() override;
 
   SDL_Window* window_;
   void* context_;

@@ -66,14 +66,13 @@ class HeadlessContext : public Context {
   HeadlessContext(std::shared_ptr<Display> display, EGLContext context)
       : display_(std::move(display)), context_(context) {}
   ~HeadlessContext() override {
-    if (eglGetCurrentContext() == context_)
-      eglMakeCurrent(display_->get(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     forget();
     eglDestroyContext(display_->get(), context_);
   }
 
  private:
   bool activate() override { return eglMakeCurrent(display_->get(), EGL_NO_SURFACE, EGL_NO_SURFACE, context_); }
+  void deactivate() override { eglMakeCurrent(display_->get(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT); }
 
   std::shared_ptr<Display> display_;
   EGLContext context_;

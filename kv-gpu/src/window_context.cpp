@@ -11,6 +11,7 @@ kv_core::Result<std::shared_ptr<WindowContext>> WindowContext::create(SDL_Window
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  release_current();  // creating makes the new context current
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) return kv_core::fail(std::string(SDL_GetError()));
   auto made = std::shared_ptr<WindowContext>(new WindowContext(window, context));
@@ -24,6 +25,10 @@ WindowContext::~WindowContext() {
 }
 
 bool WindowContext::activate() { return window_ && SDL_GL_MakeCurrent(window_, context_) == 0; }
+
+void WindowContext::deactivate() {
+  if (window_) SDL_GL_MakeCurrent(window_, nullptr);
+}
 
 std::pair<std::uint32_t, std::uint32_t> WindowContext::drawable_size() const {
   int width = 0, height = 0;
@@ -40,7 +45,6 @@ void WindowContext::swap() {
 }
 
 void WindowContext::detach_window() {
-  if (window_) SDL_GL_MakeCurrent(window_, nullptr);
   forget();
   window_ = nullptr;
 }
