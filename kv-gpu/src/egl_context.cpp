@@ -27,63 +27,50 @@ bool has_word(const char* list, std::string_view word) {
 
 std::string egl_failure(std::string_view what) { return fmt::format("{} (EGL error 0x{:x})", what, eglGetError()); }
 
-// The display is shared by every headless context of the process, because
-// terminating it would end them all; it goes with the last one.
-class Display {
- public:
-  explicit Display(EGLDisplay display) : display_(display) {}
-  Display(const Display&) = delete;
-  Display& operator=(const Display&) = delete;
-  ~Display() { eglTerminate(display_); }
-  EGLDisplay get() const { return display_; }
+// Every headless context of the process shares one display, which stays
+// for the life of the process: terminating it would end the other contexts,
+// and unloading the driver each time costs more than keeping it.
+kv_core::Result<EGLDisplay> shared_display() {
+  static std::mutex mutex;
+  static EGLDisplay display = EGL_NO_DISPLAY;
+  std::lock_guard lock(mutex);
+  if (display != EGL_NO_DISPLAY) return display;
 
-  static kv_core::Result<std::shared_ptr<Display>> shared() {
-    static std::mutex mutex;
-    static std::weak_ptr<Display> weak;
-    std::lock_guard lock(mutex);
-    if (auto display = weak.lock()) return display;
-
-    // Without these the entry points below are missing and calling them aborts.
-    const char* client_extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!has_word(client_extensions, "EGL_EXT_platform_base") ||
-        !has_word(client_extensions, "EGL_MESA_platform_surfaceless"))
-      return kv_core::fail(std::string("EGL offers no surfaceless platform (is Mesa's EGL installed?)"));
-    EGLDisplay egl = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (egl == EGL_NO_DISPLAY) return kv_core::fail(egl_failure("no EGL display"));
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(egl, &major, &minor)) return kv_core::fail(egl_failure("the EGL display does not start"));
-    auto display = std::make_shared<Display>(egl);
-    weak = display;
-    return display;
-  }
-
- private:
-  EGLDisplay display_;
-};
+  // Without these the entry points below are missing and calling them aborts.
+  const char* client_extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (!has_word(client_extensions, "EGL_EXT_platform_base") ||
+      !has_word(client_extensions, "EGL_MESA_platform_surfaceless"))
+    return kv_core::fail(std::string("EGL offers no surfaceless platform (is Mesa's EGL installed?)"));
+  EGLDisplay made = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (made == EGL_NO_DISPLAY) return kv_core::fail(egl_failure("no EGL display"));
+  EGLint major = 0, minor = 0;
+  if (!eglInitialize(made, &major, &minor)) return kv_core::fail(egl_failure("the EGL display does not start"));
+  display = made;
+  return display;
+}
 
 class HeadlessContext : public Context {
  public:
-  HeadlessContext(std::shared_ptr<Display> display, EGLContext context)
-      : display_(std::move(display)), context_(context) {}
+  HeadlessContext(EGLDisplay display, EGLContext context) : display_(display), context_(context) {}
   ~HeadlessContext() override {
     forget();
-    eglDestroyContext(display_->get(), context_);
+    eglDestroyContext(display_, context_);
   }
 
  private:
-  bool activate() override { return eglMakeCurrent(display_->get(), EGL_NO_SURFACE, EGL_NO_SURFACE, context_); }
-  void deactivate() override { eglMakeCurrent(display_->get(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT); }
+  bool activate() override { return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_); }
+  void deactivate() override { eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT); }
 
-  std::shared_ptr<Display> display_;
+  EGLDisplay display_;
   EGLContext context_;
 };
 
 }  // namespace
 
 kv_core::Result<std::shared_ptr<Context>> create_headless_context() {
-  auto display = Display::shared();
+  auto display = shared_display();
   if (!display) return kv_core::fail(std::move(display).error());
-  EGLDisplay egl = (*display)->get();
+  EGLDisplay egl = *display;
   const char* extensions = eglQueryString(egl, EGL_EXTENSIONS);
   if (!has_word(extensions, "EGL_KHR_surfaceless_context"))
     return kv_core::fail(std::string("the EGL display cannot run without a surface"));
@@ -102,7 +89,7 @@ kv_core::Result<std::shared_ptr<Context>> create_headless_context() {
                                EGL_NONE};
   EGLContext context = eglCreateContext(egl, config, EGL_NO_CONTEXT, attributes);
   if (context == EGL_NO_CONTEXT) return kv_core::fail(egl_failure("no OpenGL 3.3 core context"));
-  auto made = std::make_shared<HeadlessContext>(std::move(*display), context);
+  auto made = std::make_shared<HeadlessContext>(egl, context);
   if (!made->make_current()) return kv_core::fail(egl_failure("the OpenGL context cannot be made current"));
   return std::shared_ptr<Context>(std::move(made));
 }

@@ -28,11 +28,23 @@ void fragment() { color = vec4(0.0, 1.0, 0.0, 1.0); }
 
 constexpr std::uint32_t width = 64, height = 48;
 
+// One X server and SDL video for all window tests of the program. SDL is
+// not shut down: that closes the display, which unloads Mesa's driver and
+// turns the memory it still holds into leaks for the leak checker.
 class Window : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    display = new VirtualDisplay;
+    if (display->running() && SDL_Init(SDL_INIT_VIDEO) != 0) ADD_FAILURE() << SDL_GetError();
+  }
+
+  static void TearDownTestSuite() {
+    delete display;
+    display = nullptr;
+  }
+
   void SetUp() override {
-    ASSERT_TRUE(display.running());
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_TRUE(display->running());
     window = SDL_CreateWindow("kv-gpu test", 0, 0, width, height, SDL_WINDOW_OPENGL);
     ASSERT_TRUE(window) << SDL_GetError();
     // Until the server shows the window its pixels cannot be read back.
@@ -46,7 +58,6 @@ class Window : public ::testing::Test {
 
   void TearDown() override {
     if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
   }
 
   // The adapter and device of the window's surface.
@@ -58,7 +69,7 @@ class Window : public ::testing::Test {
     return {std::move(*adapter), std::move(*device)};
   }
 
-  VirtualDisplay display;
+  static inline VirtualDisplay* display = nullptr;
   SDL_Window* window = nullptr;
   Instance instance;
 };
