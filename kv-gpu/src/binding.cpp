@@ -114,6 +114,11 @@ BindGroup Device::create_bind_group(const BindGroupDescriptor& descriptor) const
 
 PipelineLayout Device::create_pipeline_layout(const PipelineLayoutDescriptor& descriptor) const {
   auto layout = std::make_shared<detail::PipelineLayoutState>(state_, descriptor.label);
+  if (descriptor.bind_group_layouts.size() > detail::max_bind_groups) {
+    state_->invalid(fmt::format("{}: more than {} bind groups", detail::describe("pipeline layout", descriptor.label),
+                                detail::max_bind_groups));
+    return PipelineLayout(layout);
+  }
   for (const auto* group : descriptor.bind_group_layouts) {
     if (!group || !group->state()->valid) {
       state_->invalid(detail::describe("pipeline layout", descriptor.label) + ": a bind group layout is missing or invalid");

@@ -14,9 +14,6 @@
 
 namespace kv_gpu::detail {
 
-inline constexpr std::uint32_t max_bind_groups = 4;
-inline constexpr std::uint32_t max_vertex_buffers = 8;
-
 struct BeginPass {
   std::shared_ptr<TextureState> color;
   std::optional<Color> clear_color;  // none loads

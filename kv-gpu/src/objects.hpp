@@ -24,6 +24,9 @@
 
 namespace kv_gpu::detail {
 
+inline constexpr std::uint32_t max_bind_groups = 4;
+inline constexpr std::uint32_t max_vertex_buffers = 8;
+
 struct Object {
   Object(std::shared_ptr<DeviceState> device, std::string label)
       : device(std::move(device)), label(std::move(label)) {}

@@ -61,15 +61,20 @@ detail::ScalarKind kind_of_gl_type(GLenum type) {
 }
 
 std::string vertex_layout_problem(const std::vector<VertexBufferLayout>& buffers) {
+  if (buffers.size() > detail::max_vertex_buffers)
+    return fmt::format("more than {} vertex buffers", detail::max_vertex_buffers);
   std::set<std::uint32_t> locations;
   for (std::size_t slot = 0; slot < buffers.size(); ++slot) {
+    // GL reads a stride of 0 as "tightly packed", not as "the same element".
+    if (buffers[slot].array_stride == 0 && !buffers[slot].attributes.empty())
+      return fmt::format("vertex buffer {} has a stride of 0", slot);
     for (const auto& attribute : buffers[slot].attributes) {
       if (attribute.shader_location >= max_vertex_attributes)
         return fmt::format("location {} is over the limit of {} attributes", attribute.shader_location, max_vertex_attributes);
       if (!locations.insert(attribute.shader_location).second)
         return fmt::format("location {} is used twice", attribute.shader_location);
       const auto stride = buffers[slot].array_stride;
-      if (stride > 0 && attribute.offset + detail::gl_format(attribute.format).size > stride)
+      if (attribute.offset + detail::gl_format(attribute.format).size > stride)
         return fmt::format("the attribute at location {} reaches past the stride {}", attribute.shader_location, stride);
     }
   }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace kv_gpu_test {
 namespace {
@@ -163,6 +164,89 @@ TEST_P(Winding, BackFacesAreCulledByTheirWindingOnScreen) {
   EXPECT_EQ(result.at(2, 6), left_drawn ? yellow : black);
   EXPECT_EQ(result.at(5, 6), left_drawn ? black : yellow);
   EXPECT_EQ(gpu_log(log), std::vector<std::string>{});
+}
+
+struct BlendCase {
+  const char* name;
+  std::optional<BlendState> blend;
+  ColorWrites writes;
+  Rgba expected;  // (1, 0.5, 0, 0.25) drawn over (0.2, 0.4, 0.6, 1)
+};
+
+void PrintTo(const BlendCase& c, std::ostream* out) { *out << c.name; }
+
+class Blending : public ::testing::TestWithParam<BlendCase> {
+ protected:
+  kv_core::log::Capture log;
+  Gpu gpu;
+};
+
+TEST_P(Blending, CombinesWithTheLoadedColour) {
+  const auto& c = GetParam();
+  auto module = gpu.device.create_shader_module({"blend", R"(
+#ifdef VERTEX_SHADER
+void vertex() { gl_Position = vec4(vec2(gl_VertexID & 1, gl_VertexID >> 1) * 4.0 - 1.0, 0.0, 1.0); }
+#endif
+#ifdef FRAGMENT_SHADER
+layout(location = 0) out vec4 color;
+void fragment() { color = vec4(1.0, 0.5, 0.0, 0.25); }
+#endif
+)"});
+  RenderPipelineDescriptor descriptor{.label = c.name,
+                                      .layout = &gpu.empty_layout,
+                                      .vertex = {&module, "vertex"},
+                                      .fragment = {&module, "fragment", {TextureFormat::rgba8_unorm, c.blend, c.writes}}};
+  auto pipeline = gpu.device.create_render_pipeline(descriptor);
+  auto target = gpu.target(2, 2);
+  auto view = target.create_view();
+  auto encoder = gpu.device.create_command_encoder();
+  encoder.begin_render_pass({.label = "clear", .color = {.view = &view, .clear_value = {0.2, 0.4, 0.6, 1}}}).end();
+  {
+    auto pass = encoder.begin_render_pass({.label = "blend", .color = {.view = &view, .load = LoadOp::load}});
+    pass.set_pipeline(pipeline);
+    pass.draw(3);
+  }
+  gpu.queue.submit(encoder.finish());
+  const auto result = gpu.read_back(target).at(1, 1);
+  for (std::size_t channel = 0; channel < 4; ++channel)
+    EXPECT_NEAR(result[channel], c.expected[channel], 1) << "channel " << channel;
+  EXPECT_EQ(gpu_log(log), std::vector<std::string>{});
+}
+
+constexpr BlendState additive{{BlendFactor::src_alpha, BlendFactor::one}, alpha_blending.alpha};
+
+INSTANTIATE_TEST_SUITE_P(States, Blending,
+                         ::testing::Values(BlendCase{"none", std::nullopt, ColorWrites::all, {255, 128, 0, 64}},
+                                           BlendCase{"alpha", alpha_blending, ColorWrites::all, {102, 108, 115, 255}},
+                                           BlendCase{"additive", additive, ColorWrites::all, {115, 134, 153, 255}},
+                                           BlendCase{"colour only", std::nullopt, ColorWrites::color, {255, 128, 0, 255}},
+                                           BlendCase{"writes off", std::nullopt, ColorWrites::none, {51, 102, 153, 255}}));
+
+TEST(Clears, IgnoreTheScissorAndWriteMaskOfTheDrawsBefore) {
+  Gpu gpu;
+  auto module = gpu.device.create_shader_module({"plain", plain_source});
+  RenderPipelineDescriptor descriptor{.label = "masked",
+                                      .layout = &gpu.empty_layout,
+                                      .vertex = {&module, "vertex", {position_only}},
+                                      .fragment = {&module, "fragment", {TextureFormat::rgba8_unorm, {}, ColorWrites::none}}};
+  auto masked = gpu.device.create_render_pipeline(descriptor);
+  const std::vector<float> triangle{-1, -1, 3, -1, -1, 3};
+  auto vertices = gpu.buffer(BufferUsage::vertex, bytes_of(triangle));
+  auto target = gpu.target(4, 4);
+  auto view = target.create_view();
+  auto encoder = gpu.device.create_command_encoder();
+  {
+    auto pass = encoder.begin_render_pass({.label = "masked", .color = {.view = &view}});
+    pass.set_pipeline(masked);
+    pass.set_vertex_buffer(0, vertices);
+    pass.set_scissor_rect(0, 0, 1, 1);
+    pass.draw(3);
+  }
+  encoder.begin_render_pass({.label = "clear", .color = {.view = &view, .clear_value = {0, 1, 0, 1}}}).end();
+  gpu.queue.submit(encoder.finish());
+  const auto result = gpu.read_back(target);
+  EXPECT_EQ(result.at(0, 0), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(result.at(3, 3), (Rgba{0, 255, 0, 255}));
 }
 
 void PrintTo(const WindingCase& c, std::ostream* out) { *out << (c.front_face == FrontFace::ccw ? "ccw" : "cw"); }
