@@ -9,22 +9,6 @@ namespace {
 
 using namespace kv_gpu;
 
-constexpr const char* colored_source = R"(
-VARYING vec4 v_color;
-#ifdef VERTEX_SHADER
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec4 color;
-void vertex() { gl_Position = vec4(position, 1.0); v_color = color; }
-#endif
-#ifdef FRAGMENT_SHADER
-layout(location = 0) out vec4 color;
-void fragment() { color = v_color; }
-#endif
-)";
-
-const VertexBufferLayout colored_vertex{16, VertexStepMode::vertex,
-                                        {{VertexFormat::float32x3, 0, 0}, {VertexFormat::unorm8x4, 12, 1}}};
-
 struct Vertex {
   float x, y, z;
   Rgba color;

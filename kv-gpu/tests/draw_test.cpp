@@ -1,5 +1,5 @@
-// Drawing and reading back: orientation, textures, blending, scissors and
-// winding come out as WebGPU has them, on both clip-space paths.
+// Drawing and reading back: orientation, textures, blending, scissors,
+// clears and winding come out as WebGPU has them, on both clip-space paths.
 
 #include "gpu_test.hpp"
 #include "kv_core/png.hpp"
@@ -14,34 +14,19 @@ namespace {
 
 using namespace kv_gpu;
 
-constexpr const char* textured_source = R"(
+constexpr const char* textured_vertex = R"(
 VARYING vec2 v_uv;
 #ifdef VERTEX_SHADER
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 uv;
 void vertex() { gl_Position = vec4(position, 0.0, 1.0); v_uv = uv; }
 #endif
-#ifdef FRAGMENT_SHADER
-uniform sampler2D picture__crisp;
-layout(location = 0) out vec4 color;
-void fragment() { color = texture(picture__crisp, v_uv); }
-#endif
-)";
-
-constexpr const char* plain_source = R"(
-#ifdef VERTEX_SHADER
-layout(location = 0) in vec2 position;
-void vertex() { gl_Position = vec4(position, 0.0, 1.0); }
-#endif
-#ifdef FRAGMENT_SHADER
-layout(location = 0) out vec4 color;
-void fragment() { color = vec4(1.0, 1.0, 0.0, 1.0); }
-#endif
 )";
 
 const VertexBufferLayout position_uv{16, VertexStepMode::vertex,
                                      {{VertexFormat::float32x2, 0, 0}, {VertexFormat::float32x2, 8, 1}}};
-const VertexBufferLayout position_only{8, VertexStepMode::vertex, {{VertexFormat::float32x2, 0, 0}}};
+
+const Rgba green{0, 255, 0, 255}, black{0, 0, 0, 255};
 
 // Where the test pictures go: $KV_TEST_PICTURES when set, else a folder
 // removed after the test.
@@ -59,36 +44,28 @@ TEST_P(Draw, TexturedQuadWithAlphaBlendingAndScissorReadsBackFromTheTopLeft) {
   const std::vector<std::uint8_t> texels{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
   gpu.queue.write_texture({.texture = &picture}, bytes_of(texels), {0, 8, 2}, {2, 2, 1});
   auto crisp = gpu.device.create_sampler({"crisp"});
-  auto layout = gpu.device.create_bind_group_layout(
-      {"textures", {{0, "picture", BindingType::texture_2d}, {1, "crisp", BindingType::sampler}}});
-  auto view = picture.create_view();
-  auto group = gpu.device.create_bind_group({"textures", &layout, {{0, &view}, {1, &crisp}}});
-  auto pipeline_layout = gpu.device.create_pipeline_layout({"textured", {&layout}});
-  auto module = gpu.device.create_shader_module({"textured", textured_source});
-  auto pipeline = gpu.pipeline(module, {position_uv}, {}, &pipeline_layout, {}, alpha_blending);
+  const auto binding = gpu.bind_picture(picture, crisp, "crisp");
+  auto module = gpu.device.create_shader_module({"textured", std::string(textured_vertex) + picture_fragment});
+  auto pipeline = gpu.pipeline(module, {position_uv}, {}, &binding.pipeline_layout, {}, alpha_blending);
 
   // The quad fills the target: top-left, top-right, bottom-right, bottom-left.
   const std::vector<float> quad{-1, 1, 0, 0, 1, 1, 1, 0, 1, -1, 1, 1, -1, -1, 0, 1};
   const std::vector<std::uint32_t> indices{0, 1, 2, 0, 2, 3};
   auto vertices = gpu.buffer(BufferUsage::vertex, bytes_of(quad));
   auto index_buffer = gpu.buffer(BufferUsage::index, bytes_of(indices));
+  const auto result = gpu.draw(
+      gpu.target(64, 64),
+      [&](RenderPass& pass) {
+        pass.set_pipeline(pipeline);
+        pass.set_bind_group(0, binding.group);
+        pass.set_vertex_buffer(0, vertices);
+        pass.set_index_buffer(index_buffer);
+        pass.set_scissor_rect(0, 0, 48, 48);
+        pass.draw_indexed(6);
+      },
+      {0.2, 0.2, 0.2, 1});
 
-  auto target = gpu.target(64, 64);
-  auto target_view = target.create_view();
-  auto encoder = gpu.device.create_command_encoder("draw");
-  {
-    auto pass = encoder.begin_render_pass({.label = "quad", .color = {.view = &target_view, .clear_value = {0.2, 0.2, 0.2, 1}}});
-    pass.set_pipeline(pipeline);
-    pass.set_bind_group(0, group);
-    pass.set_vertex_buffer(0, vertices);
-    pass.set_index_buffer(index_buffer);
-    pass.set_scissor_rect(0, 0, 48, 48);
-    pass.draw_indexed(6);
-  }
-  gpu.queue.submit(encoder.finish());
-  const auto result = gpu.read_back(target);
-
-  const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, clear{51, 51, 51, 255};
+  const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, clear{51, 51, 51, 255};
   const Rgba blended{153, 153, 153, 255};  // white at 128/255 over the clear grey
   EXPECT_EQ(result.at(8, 8), red);
   EXPECT_EQ(result.at(40, 8), green);
@@ -106,65 +83,23 @@ TEST_P(Draw, TexturedQuadWithAlphaBlendingAndScissorReadsBackFromTheTopLeft) {
 }
 
 TEST_P(Draw, FragmentPositionsCountFromTheTopLeft) {
-  auto module = gpu.device.create_shader_module({"positions", R"(
-#ifdef VERTEX_SHADER
-void vertex() { gl_Position = vec4(vec2(gl_VertexID & 1, gl_VertexID >> 1) * 4.0 - 1.0, 0.0, 1.0); }
-#endif
+  auto module = gpu.device.create_shader_module({"positions", std::string(cover_source) + R"(
 #ifdef FRAGMENT_SHADER
 layout(location = 0) out vec4 color;
 void fragment() { color = vec4(floor(gl_FragCoord.xy) * 16.0 / 255.0, 0.0, 1.0); }
 #endif
 )"});
   auto pipeline = gpu.pipeline(module, {});
-  auto target = gpu.target(4, 3);
-  auto view = target.create_view();
-  auto encoder = gpu.device.create_command_encoder();
-  {
-    auto pass = encoder.begin_render_pass({.label = "positions", .color = {.view = &view}});
+  const auto result = gpu.draw(gpu.target(4, 3), [&](RenderPass& pass) {
     pass.set_pipeline(pipeline);
     pass.draw(3);
-  }
-  gpu.queue.submit(encoder.finish());
-  const auto result = gpu.read_back(target);
+  });
   for (std::uint8_t y = 0; y < 3; ++y)
     for (std::uint8_t x = 0; x < 4; ++x)
       EXPECT_EQ(result.at(x, y), (Rgba{std::uint8_t(16 * x), std::uint8_t(16 * y), 0, 255})) << x << ", " << y;
 }
 
-struct WindingCase {
-  FrontFace front_face;
-  bool left_drawn;  // the left triangle winds counter-clockwise on screen, the right one clockwise
-};
-
-class Winding : public ::testing::TestWithParam<std::tuple<ClipPath, WindingCase>> {
- protected:
-  kv_core::log::Capture log;
-  Gpu gpu{std::get<0>(GetParam())};
-};
-
-TEST_P(Winding, BackFacesAreCulledByTheirWindingOnScreen) {
-  const auto [front_face, left_drawn] = std::get<1>(GetParam());
-  auto module = gpu.device.create_shader_module({"plain", plain_source});
-  auto pipeline = gpu.pipeline(module, {position_only}, {}, nullptr, {front_face, CullMode::back});
-  // Left: top, bottom-left, bottom-right (counter-clockwise as seen); right: top, bottom-right, bottom-left.
-  const std::vector<float> triangles{-0.5f, 1, -1, -1, 0, -1, 0.5f, 1, 1, -1, 0, -1};
-  auto vertices = gpu.buffer(BufferUsage::vertex, bytes_of(triangles));
-  auto target = gpu.target(8, 8);
-  auto view = target.create_view();
-  auto encoder = gpu.device.create_command_encoder();
-  {
-    auto pass = encoder.begin_render_pass({.label = "winding", .color = {.view = &view, .clear_value = {0, 0, 0, 1}}});
-    pass.set_pipeline(pipeline);
-    pass.set_vertex_buffer(0, vertices);
-    pass.draw(6);
-  }
-  gpu.queue.submit(encoder.finish());
-  const auto result = gpu.read_back(target);
-  const Rgba yellow{255, 255, 0, 255}, black{0, 0, 0, 255};
-  EXPECT_EQ(result.at(2, 6), left_drawn ? yellow : black);
-  EXPECT_EQ(result.at(5, 6), left_drawn ? black : yellow);
-  EXPECT_EQ(gpu_log(log), std::vector<std::string>{});
-}
+INSTANTIATE_TEST_SUITE_P(Paths, Draw, ::testing::Values(ClipPath::clip_control, ClipPath::vertex_stage));
 
 struct BlendCase {
   const char* name;
@@ -183,10 +118,7 @@ class Blending : public ::testing::TestWithParam<BlendCase> {
 
 TEST_P(Blending, CombinesWithTheLoadedColour) {
   const auto& c = GetParam();
-  auto module = gpu.device.create_shader_module({"blend", R"(
-#ifdef VERTEX_SHADER
-void vertex() { gl_Position = vec4(vec2(gl_VertexID & 1, gl_VertexID >> 1) * 4.0 - 1.0, 0.0, 1.0); }
-#endif
+  auto module = gpu.device.create_shader_module({"blend", std::string(cover_source) + R"(
 #ifdef FRAGMENT_SHADER
 layout(location = 0) out vec4 color;
 void fragment() { color = vec4(1.0, 0.5, 0.0, 0.25); }
@@ -224,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(States, Blending,
 
 TEST(Clears, IgnoreTheScissorAndWriteMaskOfTheDrawsBefore) {
   Gpu gpu;
-  auto module = gpu.device.create_shader_module({"plain", plain_source});
+  auto module = gpu.device.create_shader_module({"plain", plain_source()});
   RenderPipelineDescriptor descriptor{.label = "masked",
                                       .layout = &gpu.empty_layout,
                                       .vertex = {&module, "vertex", {position_only}},
@@ -245,13 +177,43 @@ TEST(Clears, IgnoreTheScissorAndWriteMaskOfTheDrawsBefore) {
   encoder.begin_render_pass({.label = "clear", .color = {.view = &view, .clear_value = {0, 1, 0, 1}}}).end();
   gpu.queue.submit(encoder.finish());
   const auto result = gpu.read_back(target);
-  EXPECT_EQ(result.at(0, 0), (Rgba{0, 255, 0, 255}));
-  EXPECT_EQ(result.at(3, 3), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(result.at(0, 0), green);
+  EXPECT_EQ(result.at(3, 3), green);
 }
+
+struct WindingCase {
+  FrontFace front_face;
+  bool left_drawn;  // the left triangle winds counter-clockwise on screen, the right one clockwise
+};
 
 void PrintTo(const WindingCase& c, std::ostream* out) { *out << (c.front_face == FrontFace::ccw ? "ccw" : "cw"); }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Draw, ::testing::Values(ClipPath::clip_control, ClipPath::vertex_stage));
+class Winding : public ::testing::TestWithParam<std::tuple<ClipPath, WindingCase>> {
+ protected:
+  kv_core::log::Capture log;
+  Gpu gpu{std::get<0>(GetParam())};
+};
+
+TEST_P(Winding, BackFacesAreCulledByTheirWindingOnScreen) {
+  const auto [front_face, left_drawn] = std::get<1>(GetParam());
+  auto module = gpu.device.create_shader_module({"plain", plain_source()});
+  auto pipeline = gpu.pipeline(module, {position_only}, {}, nullptr, {front_face, CullMode::back});
+  // Left: top, bottom-left, bottom-right (counter-clockwise as seen); right: top, bottom-right, bottom-left.
+  const std::vector<float> triangles{-0.5f, 1, -1, -1, 0, -1, 0.5f, 1, 1, -1, 0, -1};
+  auto vertices = gpu.buffer(BufferUsage::vertex, bytes_of(triangles));
+  const auto result = gpu.draw(
+      gpu.target(8, 8),
+      [&](RenderPass& pass) {
+        pass.set_pipeline(pipeline);
+        pass.set_vertex_buffer(0, vertices);
+        pass.draw(6);
+      },
+      {0, 0, 0, 1});
+  EXPECT_EQ(result.at(2, 6), left_drawn ? green : black);
+  EXPECT_EQ(result.at(5, 6), left_drawn ? black : green);
+  EXPECT_EQ(gpu_log(log), std::vector<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, Winding,
                          ::testing::Combine(::testing::Values(ClipPath::clip_control, ClipPath::vertex_stage),
                                             ::testing::Values(WindingCase{FrontFace::ccw, true},

@@ -13,19 +13,6 @@ namespace {
 using namespace kv_gpu;
 using ::testing::HasSubstr;
 
-constexpr const char* plain_source = R"(
-#ifdef VERTEX_SHADER
-layout(location = 0) in vec2 position;
-void vertex() { gl_Position = vec4(position, 0.0, 1.0); }
-#endif
-#ifdef FRAGMENT_SHADER
-layout(location = 0) out vec4 color;
-void fragment() { color = vec4(1.0); }
-#endif
-)";
-
-const VertexBufferLayout position_only{8, VertexStepMode::vertex, {{VertexFormat::float32x2, 0, 0}}};
-
 TextureDescriptor empty_texture(std::string label) {
   return {std::move(label), {0, 4, 1}, 1, TextureFormat::rgba8_unorm, TextureUsage::texture_binding};
 }
@@ -84,14 +71,8 @@ TEST_P(PipelineErrors, AreReportedWhenThePipelineIsMade) {
 }
 
 std::string with_fragment(const std::string& fragment) {
-  return R"(
-#ifdef VERTEX_SHADER
-layout(location = 0) in vec2 position;
-void vertex() { gl_Position = vec4(position, 0.0, 1.0); }
-#endif
-#ifdef FRAGMENT_SHADER
-layout(location = 0) out vec4 color;
-)" + fragment + "\n#endif\n";
+  return std::string(position_vertex) + "#ifdef FRAGMENT_SHADER\nlayout(location = 0) out vec4 color;\n" + fragment +
+         "\n#endif\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PipelineErrors, EntryPointsMustBeNames) {
   Gpu gpu;
-  auto module = gpu.device.create_shader_module({"module", plain_source});
+  auto module = gpu.device.create_shader_module({"module", plain_source()});
   RenderPipelineDescriptor descriptor{.label = "bad",
                                       .layout = &gpu.empty_layout,
                                       .vertex = {&module, "vertex main", {position_only}},
@@ -152,7 +133,7 @@ TEST_P(RecordingErrors, AreReportedByFinishAndTheCommandsDoNothing) {
   Gpu gpu;
   auto target = gpu.target(8, 8);
   auto view = target.create_view();
-  auto module = gpu.device.create_shader_module({"plain", plain_source});
+  auto module = gpu.device.create_shader_module({"plain", plain_source()});
   auto pipeline = gpu.pipeline(module, {position_only});
   const std::vector<float> triangle{-1, -1, 3, -1, -1, 3};
   auto vertices = gpu.buffer(BufferUsage::vertex, bytes_of(triangle));

@@ -9,6 +9,59 @@ namespace kv_gpu_test {
 
 using namespace kv_gpu;
 
+const char* const position_vertex = R"(
+#ifdef VERTEX_SHADER
+layout(location = 0) in vec2 position;
+void vertex() { gl_Position = vec4(position, 0.0, 1.0); }
+#endif
+)";
+
+std::string plain_source() {
+  return std::string(position_vertex) + R"(
+#ifdef FRAGMENT_SHADER
+layout(location = 0) out vec4 color;
+void fragment() { color = vec4(0.0, 1.0, 0.0, 1.0); }
+#endif
+)";
+}
+
+const char* const picture_fragment = R"(
+#ifdef FRAGMENT_SHADER
+uniform sampler2D picture__crisp;
+layout(location = 0) out vec4 color;
+void fragment() { color = texture(picture__crisp, v_uv); }
+#endif
+)";
+
+const VertexBufferLayout position_only{8, VertexStepMode::vertex, {{VertexFormat::float32x2, 0, 0}}};
+
+const char* const colored_source = R"(
+VARYING vec4 v_color;
+#ifdef VERTEX_SHADER
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec4 color;
+void vertex() { gl_Position = vec4(position, 1.0); v_color = color; }
+#endif
+#ifdef FRAGMENT_SHADER
+layout(location = 0) out vec4 color;
+void fragment() { color = v_color; }
+#endif
+)";
+
+const VertexBufferLayout colored_vertex{16, VertexStepMode::vertex,
+                                        {{VertexFormat::float32x3, 0, 0}, {VertexFormat::unorm8x4, 12, 1}}};
+
+const char* const cover_source = R"(
+VARYING vec2 v_uv;
+#ifdef VERTEX_SHADER
+void vertex() {
+  vec2 corner = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 4.0 - 1.0;
+  gl_Position = vec4(corner, 0.0, 1.0);
+  v_uv = vec2(corner.x, -corner.y) * 0.5 + 0.5;
+}
+#endif
+)";
+
 Rgba Picture::at(std::uint32_t x, std::uint32_t y) const {
   const auto* pixel = &bytes.at((std::size_t{y} * width + x) * 4);
   return {pixel[0], pixel[1], pixel[2], pixel[3]};
@@ -51,6 +104,26 @@ Texture Gpu::depth_target(std::uint32_t width, std::uint32_t height) const {
 
 Buffer Gpu::buffer(BufferUsage usage, std::span<const std::byte> contents) const {
   return device.create_buffer_init({"test data", contents, usage});
+}
+
+Picture Gpu::draw(const Texture& target, const std::function<void(RenderPass&)>& record, Color clear) const {
+  auto view = target.create_view();
+  auto encoder = device.create_command_encoder("draw");
+  {
+    auto pass = encoder.begin_render_pass({.label = "draw", .color = {.view = &view, .clear_value = clear}});
+    record(pass);
+  }
+  queue.submit(encoder.finish());
+  return read_back(target);
+}
+
+PictureBinding Gpu::bind_picture(const Texture& texture, const Sampler& sampler, const std::string& sampler_name) const {
+  auto layout = device.create_bind_group_layout(
+      {"picture", {{0, "picture", BindingType::texture_2d}, {1, sampler_name, BindingType::sampler}}});
+  auto pipeline_layout = device.create_pipeline_layout({"picture", {&layout}});
+  auto view = texture.create_view();
+  auto group = device.create_bind_group({"picture", &layout, {{0, &view}, {1, &sampler}}});
+  return {std::move(layout), std::move(pipeline_layout), std::move(view), std::move(group)};
 }
 
 namespace {

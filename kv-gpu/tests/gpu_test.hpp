@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -39,6 +40,29 @@ std::span<const std::byte> bytes_of(const std::vector<T>& values) {
   return std::as_bytes(std::span(values));
 }
 
+// Shader texts and vertex layouts the tests share.
+// A vertex stage placing `position` (vec2, location 0).
+extern const char* const position_vertex;
+extern const kv_gpu::VertexBufferLayout position_only;
+// position_vertex with a fragment stage drawing green.
+std::string plain_source();
+// A fragment stage showing `picture` sampled with `crisp` at v_uv.
+extern const char* const picture_fragment;
+// "colored": `position` (vec3, location 0) in `color` (unorm8x4, location 1).
+extern const char* const colored_source;
+extern const kv_gpu::VertexBufferLayout colored_vertex;
+// A vertex stage drawing one triangle over the whole target, passing uv
+// (0, 0) at its top-left corner as v_uv; a fragment stage goes after it.
+extern const char* const cover_source;
+
+// A texture bound as "picture" with a sampler, in group 0.
+struct PictureBinding {
+  kv_gpu::BindGroupLayout layout;
+  kv_gpu::PipelineLayout pipeline_layout;
+  kv_gpu::TextureView view;
+  kv_gpu::BindGroup group;
+};
+
 class Gpu {
  public:
   explicit Gpu(ClipPath path = ClipPath::clip_control);
@@ -48,6 +72,15 @@ class Gpu {
                          kv_gpu::TextureFormat format = kv_gpu::TextureFormat::rgba8_unorm) const;
   kv_gpu::Texture depth_target(std::uint32_t width, std::uint32_t height) const;
   kv_gpu::Buffer buffer(kv_gpu::BufferUsage usage, std::span<const std::byte> contents) const;
+
+  // One pass over the target, cleared first, with what `record` draws; then
+  // the target read back.
+  Picture draw(const kv_gpu::Texture& target, const std::function<void(kv_gpu::RenderPass&)>& record,
+               kv_gpu::Color clear = {}) const;
+
+  // The shaders sample it as `picture__<sampler_name>`.
+  PictureBinding bind_picture(const kv_gpu::Texture& texture, const kv_gpu::Sampler& sampler,
+                              const std::string& sampler_name) const;
 
   // Copies level 0, layer 0 of the texture out through a mapped buffer.
   Picture read_back(const kv_gpu::Texture& texture) const;

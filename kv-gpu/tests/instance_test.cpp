@@ -3,23 +3,12 @@
 
 #include "gpu_test.hpp"
 
+#include <functional>
+
 namespace kv_gpu_test {
 namespace {
 
 using namespace kv_gpu;
-
-constexpr const char* instanced_source = R"(
-VARYING vec4 v_color;
-#ifdef VERTEX_SHADER
-layout(location = 0) in vec2 position;
-layout(location = 1) in vec4 color;
-void vertex() { gl_Position = vec4(position, 0.0, 1.0); v_color = color; }
-#endif
-#ifdef FRAGMENT_SHADER
-layout(location = 0) out vec4 color;
-void fragment() { color = v_color; }
-#endif
-)";
 
 const std::vector<Rgba> instance_colors{{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
 
@@ -34,29 +23,25 @@ struct Scene {
     add_quad(positions, 0, 1);
   }
 
-  // Records one draw and reads back the 4 x 2 target.
-  template <class Record>
-  Picture draw(Record record) {
-    auto module = gpu.device.create_shader_module({"instanced", instanced_source});
-    auto pipeline = gpu.pipeline(module, {{8, VertexStepMode::vertex, {{VertexFormat::float32x2, 0, 0}}},
-                                          {4, VertexStepMode::instance, {{VertexFormat::unorm8x4, 0, 1}}}});
+  // Positions per vertex, colours per instance; records one draw and reads
+  // back the 4 x 2 target.
+  Picture draw(const std::function<void(RenderPass&)>& record) {
+    auto module = gpu.device.create_shader_module({"colored", colored_source});
+    auto pipeline = gpu.pipeline(module, {position_only, {4, VertexStepMode::instance, {{VertexFormat::unorm8x4, 0, 1}}}});
     auto vertices = gpu.buffer(BufferUsage::vertex, bytes_of(positions));
     auto instances = gpu.buffer(BufferUsage::vertex, bytes_of(instance_colors));
     const std::vector<std::uint32_t> indices{0, 1, 2, 3, 4, 5};
     auto index_buffer = gpu.buffer(BufferUsage::index, bytes_of(indices));
-    auto target = gpu.target(4, 2);
-    auto view = target.create_view();
-    auto encoder = gpu.device.create_command_encoder();
-    {
-      auto pass = encoder.begin_render_pass({.label = "instances", .color = {.view = &view, .clear_value = {0, 0, 0, 1}}});
-      pass.set_pipeline(pipeline);
-      pass.set_vertex_buffer(0, vertices);
-      pass.set_vertex_buffer(1, instances);
-      pass.set_index_buffer(index_buffer);
-      record(pass);
-    }
-    gpu.queue.submit(encoder.finish());
-    return gpu.read_back(target);
+    return gpu.draw(
+        gpu.target(4, 2),
+        [&](RenderPass& pass) {
+          pass.set_pipeline(pipeline);
+          pass.set_vertex_buffer(0, vertices);
+          pass.set_vertex_buffer(1, instances);
+          pass.set_index_buffer(index_buffer);
+          record(pass);
+        },
+        {0, 0, 0, 1});
   }
 
   const Gpu& gpu;

@@ -15,17 +15,6 @@ namespace {
 
 using namespace kv_gpu;
 
-constexpr const char* plain_source = R"(
-#ifdef VERTEX_SHADER
-layout(location = 0) in vec2 position;
-void vertex() { gl_Position = vec4(position, 0.0, 1.0); }
-#endif
-#ifdef FRAGMENT_SHADER
-layout(location = 0) out vec4 color;
-void fragment() { color = vec4(0.0, 1.0, 0.0, 1.0); }
-#endif
-)";
-
 constexpr std::uint32_t width = 64, height = 48;
 
 // One X server and SDL video for all window tests of the program. SDL is
@@ -92,11 +81,11 @@ TEST_F(Window, SurfaceDrawsPresentsAndReadsBack) {
   EXPECT_EQ(frame->texture.size().width, width);
   // Red, with the top half green.
   auto empty = device.create_pipeline_layout({"empty", {}});
-  auto module = device.create_shader_module({"plain", plain_source});
+  auto module = device.create_shader_module({"plain", plain_source()});
   auto pipeline = device.create_render_pipeline(
       {.label = "plain",
        .layout = &empty,
-       .vertex = {&module, "vertex", {{8, VertexStepMode::vertex, {{VertexFormat::float32x2, 0, 0}}}}},
+       .vertex = {&module, "vertex", {position_only}},
        .fragment = {&module, "fragment"}});
   const std::vector<float> top_half{-1, 1, 1, 1, 1, 0, -1, 1, 1, 0, -1, 0};
   auto vertices = device.create_buffer_init({"top half", bytes_of(top_half), BufferUsage::vertex});

@@ -8,35 +8,17 @@ namespace {
 
 using namespace kv_gpu;
 
-// A triangle covering the target, with uv (0, 0) at its top-left corner.
-constexpr const char* cover_vertex = R"(
-VARYING vec2 v_uv;
-#ifdef VERTEX_SHADER
-void vertex() {
-  vec2 corner = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 4.0 - 1.0;
-  gl_Position = vec4(corner, 0.0, 1.0);
-  v_uv = vec2(corner.x, -corner.y) * 0.5 + 0.5;
-}
-#endif
-)";
-
-// Draws the fragment text over an RGBA8 target of the given size and reads it back.
-Picture draw_over(const Gpu& gpu, const std::string& fragment, const BindGroupLayout& layout, const BindGroup& group,
+// Draws the fragment text after the covering vertex stage over an RGBA8
+// target and reads it back.
+Picture draw_over(const Gpu& gpu, const std::string& fragment, const PipelineLayout& layout, const BindGroup& group,
                   std::uint32_t width = 4, std::uint32_t height = 4) {
-  auto module = gpu.device.create_shader_module({"sampling", cover_vertex + fragment});
-  auto pipeline_layout = gpu.device.create_pipeline_layout({"sampling", {&layout}});
-  auto pipeline = gpu.pipeline(module, {}, {}, &pipeline_layout);
-  auto target = gpu.target(width, height);
-  auto view = target.create_view();
-  auto encoder = gpu.device.create_command_encoder();
-  {
-    auto pass = encoder.begin_render_pass({.label = "sampling", .color = {.view = &view}});
+  auto module = gpu.device.create_shader_module({"sampling", cover_source + fragment});
+  auto pipeline = gpu.pipeline(module, {}, {}, &layout);
+  return gpu.draw(gpu.target(width, height), [&](RenderPass& pass) {
     pass.set_pipeline(pipeline);
     pass.set_bind_group(0, group);
     pass.draw(3);
-  }
-  gpu.queue.submit(encoder.finish());
-  return gpu.read_back(target);
+  });
 }
 
 using Textures = GpuTest;
@@ -66,6 +48,7 @@ TEST_P(Textures, ArrayLayersAndMipLevelsAreSampledWhereAsked) {
                                                       {2, "tiled", BindingType::sampler}}});
   auto view = pages.create_view({.dimension = TextureViewDimension::d2_array});
   auto group = gpu.device.create_bind_group({"textures", &layout, {{0, &pick}, {1, &view}, {2, &tiled}}});
+  auto pipeline_layout = gpu.device.create_pipeline_layout({"textures", {&layout}});
   const std::string fragment = R"(
 #ifdef FRAGMENT_SHADER
 layout(std140) uniform pick { vec4 layer_level; };
@@ -78,7 +61,7 @@ void fragment() { color = textureLod(pages__tiled, vec3(v_uv, layer_level.x), la
     for (std::uint32_t level = 0; level < 5; ++level) {
       const std::vector<float> choice{float(layer), float(level), 0, 0};
       gpu.queue.write_buffer(pick, 0, bytes_of(choice));
-      EXPECT_EQ(draw_over(gpu, fragment, layout, group).at(1, 2), color(layer, level)) << layer << ", " << level;
+      EXPECT_EQ(draw_over(gpu, fragment, pipeline_layout, group).at(1, 2), color(layer, level)) << layer << ", " << level;
     }
   }
 }
@@ -91,10 +74,7 @@ TEST_P(Textures, OneLevelTextureWithAMipFilteringSamplerIsNotBlack) {
   gpu.queue.write_texture({.texture = &picture}, bytes_of(texels), {0, 32, 8}, {8, 8, 1});
   auto smooth = gpu.device.create_sampler({.label = "smooth", .mag_filter = FilterMode::linear,
                                            .min_filter = FilterMode::linear, .mipmap_filter = FilterMode::linear});
-  auto layout = gpu.device.create_bind_group_layout(
-      {"textures", {{0, "picture", BindingType::texture_2d}, {1, "smooth", BindingType::sampler}}});
-  auto view = picture.create_view();
-  auto group = gpu.device.create_bind_group({"textures", &layout, {{0, &view}, {1, &smooth}}});
+  const auto binding = gpu.bind_picture(picture, smooth, "smooth");
   const std::string fragment = R"(
 #ifdef FRAGMENT_SHADER
 uniform sampler2D picture__smooth;
@@ -102,7 +82,7 @@ layout(location = 0) out vec4 color;
 void fragment() { color = texture(picture__smooth, v_uv * 16.0); }
 #endif
 )";
-  EXPECT_EQ(draw_over(gpu, fragment, layout, group, 2, 2).at(0, 0), (Rgba{200, 100, 50, 255}));
+  EXPECT_EQ(draw_over(gpu, fragment, binding.pipeline_layout, binding.group, 2, 2).at(0, 0), (Rgba{200, 100, 50, 255}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Textures, ::testing::Values(ClipPath::clip_control, ClipPath::vertex_stage));
@@ -140,26 +120,12 @@ TEST(Texture, BgraKeepsItsByteOrderAndSamplesAsColours) {
   EXPECT_EQ(gpu.read_back(texture).bytes, bgra);
 
   auto crisp = gpu.device.create_sampler({"crisp"});
-  auto layout = gpu.device.create_bind_group_layout(
-      {"textures", {{0, "picture", BindingType::texture_2d}, {1, "crisp", BindingType::sampler}}});
-  auto view = texture.create_view();
-  auto group = gpu.device.create_bind_group({"textures", &layout, {{0, &view}, {1, &crisp}}});
-  const std::string fragment = R"(
-#ifdef FRAGMENT_SHADER
-uniform sampler2D picture__crisp;
-layout(location = 0) out vec4 color;
-void fragment() { color = texture(picture__crisp, v_uv); }
-#endif
-)";
-  EXPECT_EQ(draw_over(gpu, fragment, layout, group).at(0, 0), (Rgba{30, 20, 10, 255}));
+  const auto binding = gpu.bind_picture(texture, crisp, "crisp");
+  EXPECT_EQ(draw_over(gpu, picture_fragment, binding.pipeline_layout, binding.group).at(0, 0), (Rgba{30, 20, 10, 255}));
 
   // Drawn into, it stores blue, green, red, alpha.
-  auto target = gpu.target(1, 1, TextureFormat::bgra8_unorm);
-  auto target_view = target.create_view();
-  auto encoder = gpu.device.create_command_encoder();
-  encoder.begin_render_pass({.label = "clear", .color = {.view = &target_view, .clear_value = {1, 0, 0, 1}}}).end();
-  gpu.queue.submit(encoder.finish());
-  EXPECT_EQ(gpu.read_back(target).bytes, (std::vector<std::uint8_t>{0, 0, 255, 255}));
+  const auto cleared = gpu.draw(gpu.target(1, 1, TextureFormat::bgra8_unorm), [](RenderPass&) {}, {1, 0, 0, 1});
+  EXPECT_EQ(cleared.bytes, (std::vector<std::uint8_t>{0, 0, 255, 255}));
 }
 
 }  // namespace

@@ -63,17 +63,12 @@ TEST_P(Formats, ReachTheShaderUnchanged) {
   auto buffer = gpu.buffer(BufferUsage::vertex, bytes_of(data));
   auto module = gpu.device.create_shader_module({"format", shader_for(c.glsl_type, c.check)});
   auto pipeline = gpu.pipeline(module, {{stride, VertexStepMode::vertex, {{c.format, offset, 3}}}});
-  auto target = gpu.target(4, 4);
-  auto view = target.create_view();
-  auto encoder = gpu.device.create_command_encoder();
-  {
-    auto pass = encoder.begin_render_pass({.label = "format", .color = {.view = &view}});
+  const auto result = gpu.draw(gpu.target(4, 4), [&](RenderPass& pass) {
     pass.set_pipeline(pipeline);
     pass.set_vertex_buffer(0, buffer);
     pass.draw(3);
-  }
-  gpu.queue.submit(encoder.finish());
-  EXPECT_EQ(gpu.read_back(target).at(2, 2), (Rgba{0, 255, 0, 255}));
+  });
+  EXPECT_EQ(result.at(2, 2), (Rgba{0, 255, 0, 255}));
   EXPECT_EQ(gpu_log(log), std::vector<std::string>{});
 }
 

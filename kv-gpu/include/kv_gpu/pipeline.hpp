@@ -11,7 +11,8 @@
 //   #define VARYING out                or  #define VARYING in
 //   #define <entry point> kv_entry
 //
-// and followed by a main() that calls kv_entry(). So:
+// and followed by a main() that calls kv_entry(); compile errors count lines
+// from the text's first line. So:
 // - declarations of one stage go under #ifdef VERTEX_SHADER or
 //   #ifdef FRAGMENT_SHADER; varyings are declared once with VARYING
 //   (`flat VARYING uint v_tex;`);
