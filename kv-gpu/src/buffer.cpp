@@ -28,7 +28,7 @@ std::shared_ptr<detail::BufferState> make_buffer(const std::shared_ptr<detail::D
     device->invalid(fmt::format("{}: size {} is over the limit {}", what, size, device->limits.max_buffer_size));
     return buffer;
   }
-  if (contains(usage, BufferUsage::map_read) && usage != (BufferUsage::map_read | BufferUsage::copy_dst)) {
+  if (contains(usage, BufferUsage::map_read) && !contains(BufferUsage::map_read | BufferUsage::copy_dst, usage)) {
     device->invalid(what + ": a buffer mapped for reading can only be a copy destination");
     return buffer;
   }

@@ -23,11 +23,12 @@ class Context {
 
   // False when the context can no longer be used (its window is gone).
   bool make_current();
+
+ protected:
   // Leaves the thread without a current context. EGL and GLX contexts cannot
   // both be current on one thread, so switching releases the old one first.
   static void release_current();
 
- protected:
   virtual bool activate() = 0;
   virtual void deactivate() = 0;
   // Releases the context if it is current; called when it stops being usable
