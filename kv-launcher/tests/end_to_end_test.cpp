@@ -30,15 +30,6 @@ std::string release_archive(std::string_view version) {
                  {"kelvarn-" + std::string(version) + "/assets.bin", random_bytes(120'000)}});
 }
 
-std::vector<std::string> entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    names.push_back(it->path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class EndToEnd : public testing::Test {
  protected:
   EndToEnd() { env.set("ULVER_DATA", (temp / "game-data").string()); }
@@ -115,8 +106,8 @@ TEST_F(EndToEnd, SignInInstallPlayAndTheGameEnds) {
   const Installed expected{"1.2.0", release.sha256, "game/" + folder + "/kelvarn-1.2.0/kelvarn"};
   EXPECT_EQ(model->installed, expected);
   EXPECT_EQ(install::read_installed(data), expected);
-  EXPECT_EQ(entries(data / "game"), std::vector<std::string>{folder});
-  EXPECT_EQ(entries(data / "downloads"), std::vector<std::string>{}) << "the download is gone once installed";
+  EXPECT_EQ(kv_test::folder_names(data / "game"), std::vector<std::string>{folder});
+  EXPECT_EQ(kv_test::folder_names(data / "downloads"), std::vector<std::string>{}) << "the download is gone once installed";
 
   model->act(Action::Play{});
   EXPECT_EQ(model->stage, Stage::Playing);
@@ -151,7 +142,7 @@ TEST_F(EndToEnd, CancelStopsAThrottledDownload) {
   ASSERT_TRUE(settle(*model, idle, std::chrono::seconds(2)));
   EXPECT_EQ(model->message, "Download stopped.");
   EXPECT_FALSE(model->installed);
-  const auto parts = entries(data / "downloads");
+  const auto parts = kv_test::folder_names(data / "downloads");
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_LT(fs::file_size(data / "downloads" / parts[0]), archive.size()) << "kept for the next Install to resume";
 }
@@ -161,8 +152,8 @@ TEST_F(EndToEnd, ADamagedDownloadIsDeletedAndNothingIsUnpacked) {
   serve(archive, json::object(), "1.2.0", kv_core::sha256::hex_of("something else"));
   auto model = signed_in();
   EXPECT_EQ(install(*model), "The download was damaged. Press Install to try again.");
-  EXPECT_EQ(entries(data / "downloads"), std::vector<std::string>{});
-  EXPECT_EQ(entries(data / "game"), std::vector<std::string>{});
+  EXPECT_EQ(kv_test::folder_names(data / "downloads"), std::vector<std::string>{});
+  EXPECT_EQ(kv_test::folder_names(data / "game"), std::vector<std::string>{});
   EXPECT_FALSE(model->installed);
 }
 
@@ -175,14 +166,14 @@ TEST_F(EndToEnd, AFinishedDownloadIsCheckedWithoutFetchingItAgain) {
   EXPECT_EQ(install(*model), std::nullopt);
   EXPECT_TRUE(model->installed);
   EXPECT_TRUE(downloads().empty());
-  EXPECT_EQ(entries(data / "downloads"), std::vector<std::string>{});
+  EXPECT_EQ(kv_test::folder_names(data / "downloads"), std::vector<std::string>{});
 }
 
 TEST_F(EndToEnd, AGameLinkedOutsideTheReleaseIsRefused) {
   serve(tar_gz({{"kelvarn", "->/bin/sh"}}));
   auto model = signed_in();
   EXPECT_EQ(install(*model), "The download has no game in it.");
-  EXPECT_EQ(entries(data / "game"), std::vector<std::string>{});
+  EXPECT_EQ(kv_test::folder_names(data / "game"), std::vector<std::string>{});
   EXPECT_FALSE(model->installed);
 }
 
@@ -197,7 +188,7 @@ TEST_F(EndToEnd, ANewerReleaseReplacesTheOlderOne) {
   ASSERT_EQ(model->release, newer);
   ASSERT_EQ(install(*model), std::nullopt);
   EXPECT_EQ(model->installed->version, "1.3.0");
-  EXPECT_EQ(entries(data / "game"), std::vector<std::string>{"1.3.0-" + newer.sha256.substr(0, 12)});
+  EXPECT_EQ(kv_test::folder_names(data / "game"), std::vector<std::string>{"1.3.0-" + newer.sha256.substr(0, 12)});
   EXPECT_EQ(install::read_installed(data), model->installed);
 }
 
@@ -230,7 +221,7 @@ TEST_F(EndToEnd, OnlyOneInstallRunsAtATime) {
   EXPECT_EQ(stages[0], stages[1]) << "one install is done before the other verifies";
   EXPECT_EQ(stages[2], stages[3]);
   EXPECT_NE(stages[0], stages[2]);
-  EXPECT_EQ(entries(data / "game").size(), 1u);
+  EXPECT_EQ(kv_test::folder_names(data / "game").size(), 1u);
 }
 
 }  // namespace

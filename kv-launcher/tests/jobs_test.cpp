@@ -44,6 +44,8 @@ class RealJobs : public testing::Test {
   std::shared_ptr<Model> load() { return load(service.url()); }
 
   static bool idle(const Model& m) { return m.stage == Stage::Idle; }
+  // A sign-in is through once its pack list has come in too.
+  static bool signed_in(const Model& m) { return idle(m) && m.packs_loaded; }
 
   // The sign-out job reports nothing; it is done once the service has heard it.
   void wait_for_sign_out() {
@@ -64,7 +66,7 @@ TEST_F(RealJobs, SignInCheckAndSignOut) {
   auto model = load();
   model->act(Action::SignIn{"ada@example.com", "pw"});
   EXPECT_EQ(model->stage, Stage::SigningIn);
-  ASSERT_TRUE(settle(*model, idle));
+  ASSERT_TRUE(settle(*model, signed_in));
   EXPECT_EQ(model->message, std::nullopt);
   EXPECT_EQ(model->token, "tok-ada");
   EXPECT_EQ(model->account, ada);
@@ -77,7 +79,7 @@ TEST_F(RealJobs, SignInCheckAndSignOut) {
   ASSERT_TRUE(settle(*model, idle));
   EXPECT_EQ(paths(service.requests()),
             (std::vector<std::string>{"/api/launcher/login", "/api/launcher/account", "/api/launcher/latest",
-                                      "/api/launcher/account", "/api/launcher/latest"}));
+                                      "/packs/index.json", "/api/launcher/account", "/api/launcher/latest"}));
 
   model->act(Action::SignOut{});
   EXPECT_FALSE(model->token || model->account || model->release || model->checked);
@@ -92,11 +94,13 @@ TEST_F(RealJobs, SignInCheckAndSignOut) {
 TEST_F(RealJobs, AWrongPasswordShowsTheServicesSentence) {
   auto model = load();
   model->act(Action::SignIn{"Ada", "not it"});
-  ASSERT_TRUE(settle(*model, idle));
+  ASSERT_TRUE(settle(*model, signed_in));
   EXPECT_EQ(model->message, "That e-mail address or password is not right.");
   EXPECT_FALSE(model->token);
   EXPECT_FALSE(fs::exists(temp / "data/session.json"));
-  EXPECT_EQ(paths(service.requests()), std::vector<std::string>{"/api/launcher/login"});
+  // The pack list is asked for all the same; this service has none.
+  EXPECT_EQ(model->pack_message, "Can't reach the pack list. Check your connection.");
+  EXPECT_EQ(paths(service.requests()), (std::vector<std::string>{"/api/launcher/login", "/packs/index.json"}));
 }
 
 TEST_F(RealJobs, AnUnreachableServiceIsSaidSo) {

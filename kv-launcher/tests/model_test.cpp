@@ -24,6 +24,13 @@ const Account ada{"Ada", "ada@example.com"};
 const Release release_1{"1.2.0", "kelvarn.tar.gz", 1234, "ab12cd", ""};
 const Installed installed_1{"1.2.0", "ab12cd", "game/1.2.0-ab12cd/kelvarn"};
 
+PackRow row(std::string id, std::optional<std::string> installed) {
+  PackRow row;
+  row.offer.id = std::move(id);
+  row.installed = std::move(installed);
+  return row;
+}
+
 // A model whose jobs are only recorded, in a data folder of its own.
 class ModelTest : public testing::Test {
  protected:
@@ -121,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
               [](Stage s) { return s; }},
         Guard{"Play", [] { return Action::Play{}; }, {Stage::Idle}, std::nullopt, [](Stage) { return Stage::Playing; }},
         Guard{"SignOut", [] { return Action::SignOut{}; }, {std::begin(all_stages), std::end(all_stages)}, 3,
-              [](Stage s) { return s == Stage::Playing ? Stage::Playing : Stage::Idle; }}),
+              [](Stage s) { return s == Stage::Playing ? Stage::Playing : Stage::Idle; }},
+        Guard{"FindPacks", [] { return Action::FindPacks{}; }, {std::begin(all_stages), std::end(all_stages)}, 4,
+              [](Stage s) { return s; }}),
     [](const testing::TestParamInfo<Guard>& info) { return std::string(info.param.name); });
 
 TEST_F(ModelTest, JobsGetTheModelsValuesAndTheCurrentGeneration) {
@@ -148,6 +157,59 @@ TEST_F(ModelTest, JobsGetTheModelsValuesAndTheCurrentGeneration) {
   EXPECT_EQ(*install->progress, 0u);
   model->act(Action::Cancel{});
   EXPECT_TRUE(*install->cancel);
+}
+
+TEST_F(ModelTest, OnePackListAndOnePackInstallRunAtATime) {
+  auto model = load();
+  model->generation = 3;
+  model->act(Action::FindPacks{});
+  model->act(Action::FindPacks{});
+  ASSERT_EQ(jobs.size(), 1u);
+  const auto* looking = last_job<PacksJob>();
+  ASSERT_NE(looking, nullptr);
+  EXPECT_EQ(looking->server, "https://account.kelvarn.invalid");
+  EXPECT_EQ(looking->game_dir, temp / "game-data");
+  EXPECT_EQ(looking->sender.generation(), 3u);
+  EXPECT_TRUE(model->packs_looking);
+
+  jobs.clear();
+  model->packs = {row("stone", "1.0"), row("wood", std::nullopt)};
+  model->pack_message = "Removed from the game.";
+  model->pack_progress->store(99);
+  model->act(Action::InstallPack{"slate"});
+  EXPECT_TRUE(jobs.empty());
+  model->act(Action::InstallPack{"wood"});
+  model->act(Action::InstallPack{"stone"});
+  ASSERT_EQ(jobs.size(), 1u);
+  const auto* installing = last_job<PackInstallJob>();
+  ASSERT_NE(installing, nullptr);
+  EXPECT_EQ(installing->offer.id, "wood");
+  ASSERT_EQ(installing->offers.size(), 2u);
+  EXPECT_EQ(installing->offers[0].id, "stone");
+  EXPECT_EQ(installing->progress, model->pack_progress);
+  EXPECT_EQ(*model->pack_progress, 0u);
+  EXPECT_EQ(installing->sender.generation(), 3u);
+  EXPECT_EQ(model->pack_busy, "wood");
+  EXPECT_FALSE(model->pack_message);
+
+  kv_test::write_file(temp / "game-data/resourcepacks/stone.zip", "");
+  model->act(Action::RemovePack{"stone"});
+  EXPECT_TRUE(fs::exists(temp / "game-data/resourcepacks/stone.zip")) << "no removal while a pack installs";
+  EXPECT_FALSE(model->pack_message);
+}
+
+TEST_F(ModelTest, RemovePackTakesThePackOutAndReadsItsRowAgain) {
+  auto model = load();
+  kv_test::write_file(temp / "game-data/resourcepacks/stone.zip", "");
+  model->packs = {row("stone", "1.0"), row("wood", std::nullopt)};
+  model->act(Action::RemovePack{"stone"});
+  EXPECT_FALSE(fs::exists(temp / "game-data/resourcepacks/stone.zip"));
+  EXPECT_EQ(model->pack_message, "Removed from the game.");
+  EXPECT_EQ(model->packs, (std::vector<PackRow>{row("stone", std::nullopt), row("wood", std::nullopt)}));
+
+  model->act(Action::RemovePack{"stone"});
+  EXPECT_EQ(model->pack_message, "No such file or directory");
+  EXPECT_TRUE(jobs.empty());
 }
 
 TEST_F(ModelTest, RequestsThatNeedASessionOrAReleaseAreDropped) {
@@ -208,8 +270,11 @@ TEST_F(ModelTest, ASavedSessionIsKeptAcrossARestartAndCheckedAtOnce) {
   EXPECT_EQ(again->token, "tok-1");
   EXPECT_EQ(again->account, ada);
   EXPECT_EQ(again->stage, Stage::Checking);
-  ASSERT_NE(last_job<CheckJob>(), nullptr);
-  EXPECT_EQ(last_job<CheckJob>()->token, "tok-1");
+  EXPECT_TRUE(again->packs_looking);
+  ASSERT_EQ(jobs.size(), 2u);
+  ASSERT_TRUE(std::holds_alternative<CheckJob>(jobs[0]));
+  EXPECT_EQ(std::get<CheckJob>(jobs[0]).token, "tok-1");
+  EXPECT_TRUE(std::holds_alternative<PacksJob>(jobs[1]));
 }
 
 TEST_F(ModelTest, WithoutASavedSessionNothingStarts) {
@@ -342,12 +407,12 @@ INSTANTIATE_TEST_SUITE_P(
                   EXPECT_EQ(m.message, "Download stopped.");
                   EXPECT_EQ(m.installed, installed_1);
                 }},
-        Applied{"Packs", Stage::Checking, [] { return Msg::Packs{std::vector<PackRow>{{"stone", "1.0"}}}; },
+        Applied{"Packs", Stage::Checking, [] { return Msg::Packs{std::vector<PackRow>{row("stone", "1.0")}}; },
                 Stage::Checking,
                 [](const Model& m, const fs::path&) {
                   EXPECT_TRUE(m.packs_loaded);
                   EXPECT_FALSE(m.packs_looking);
-                  EXPECT_EQ(m.packs, (std::vector<PackRow>{{"stone", "1.0"}}));
+                  EXPECT_EQ(m.packs, (std::vector<PackRow>{row("stone", "1.0")}));
                 }},
         Applied{"PacksFailed", Stage::Idle,
                 [] { return Msg::Packs{kv_core::fail(std::string("Can't reach the pack list."))}; },
@@ -357,11 +422,11 @@ INSTANTIATE_TEST_SUITE_P(
                   EXPECT_EQ(m.pack_message, "Can't reach the pack list.");
                 }},
         Applied{"PackDone", Stage::Downloading,
-                [] { return Msg::PackDone{{{"stone", "1.1"}, {"wood", std::nullopt}}, "Stone 1.1 is in the game."}; },
+                [] { return Msg::PackDone{{row("stone", "1.1"), row("wood", std::nullopt)}, "Stone 1.1 is in the game."}; },
                 Stage::Downloading,
                 [](const Model& m, const fs::path&) {
                   EXPECT_FALSE(m.pack_busy);
-                  EXPECT_EQ(m.packs, (std::vector<PackRow>{{"stone", "1.1"}, {"wood", std::nullopt}}));
+                  EXPECT_EQ(m.packs, (std::vector<PackRow>{row("stone", "1.1"), row("wood", std::nullopt)}));
                   EXPECT_EQ(m.pack_message, "Stone 1.1 is in the game.");
                 }}),
     [](const testing::TestParamInfo<Applied>& info) { return std::string(info.param.name); });
@@ -372,7 +437,7 @@ TEST_F(ModelTest, ResultsOfAnOlderGenerationAreDropped) {
   const Sender old = model->sender.stamped(model->generation);
   model->generation += 1;
   old.send(Msg::Checked{AccountCheck{ada, release_2}});
-  old.send(Msg::Packs{std::vector<PackRow>{{"stone", "1.0"}}});
+  old.send(Msg::Packs{std::vector<PackRow>{row("stone", "1.0")}});
   EXPECT_FALSE(model->poll());
   EXPECT_EQ(model->stage, Stage::Checking);
   EXPECT_EQ(model->release, release_1);
@@ -380,7 +445,7 @@ TEST_F(ModelTest, ResultsOfAnOlderGenerationAreDropped) {
 }
 
 TEST_F(ModelTest, PackRowsAreCopiedWhole) {
-  const std::vector<PackRow> rows{{"stone", "1.0"}, {"wood", std::nullopt}};
+  const std::vector<PackRow> rows{row("stone", "1.0"), row("wood", std::nullopt)};
   EXPECT_EQ(PackRow::clone_all(rows), rows);
 }
 

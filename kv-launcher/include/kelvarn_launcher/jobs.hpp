@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace kelvarn_launcher::model {
 
@@ -24,7 +25,7 @@ namespace kelvarn_launcher::model {
 using SharedCounter = std::shared_ptr<std::atomic<std::uint64_t>>;
 using SharedFlag = std::shared_ptr<std::atomic<bool>>;
 
-// Sends SignedIn, then Checked when the sign-in succeeded.
+// Sends SignedIn, then Checked when the sign-in succeeded, then Packs.
 struct SignInJob {
   std::string server;
   std::string login;
@@ -56,7 +57,24 @@ struct SignOutJob {
   std::string token;
 };
 
-using Job = std::variant<SignInJob, CheckJob, InstallJob, SignOutJob>;
+// Sends Packs.
+struct PacksJob {
+  std::string server;
+  std::filesystem::path game_dir;
+  Sender sender;
+};
+
+// Sends PackDone, with the rows of `offers` read again.
+struct PackInstallJob {
+  std::string server;
+  std::filesystem::path game_dir;
+  kv_content::store::Offer offer;
+  std::vector<kv_content::store::Offer> offers;
+  SharedCounter progress;
+  Sender sender;
+};
+
+using Job = std::variant<SignInJob, CheckJob, InstallJob, SignOutJob, PacksJob, PackInstallJob>;
 
 // How the model starts its jobs: `start_on_thread`, or a stand-in in tests.
 using StartJob = std::function<void(Job)>;
@@ -65,6 +83,8 @@ void sign_in_job(SignInJob job);
 void check_job(CheckJob job);
 void install_job(InstallJob job);
 void sign_out_job(SignOutJob job);
+void packs_job(PacksJob job);
+void pack_install_job(PackInstallJob job);
 
 // Runs the job to its end on a new thread that nobody waits for. A thread
 // that cannot be started ends the launcher.

@@ -5,9 +5,11 @@
 
 #include "kelvarn_launcher/net.hpp"
 #include "kelvarn_launcher/records.hpp"
+#include "kv_content/store.hpp"
 #include "kv_core/result.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +27,7 @@ constexpr bool is_busy(Stage stage) { return stage != Stage::Idle && stage != St
 // One row of the Packs tab: a pack the service offers and the version of it
 // that the game has, if any.
 struct PackRow {
-  std::string id;
+  kv_content::store::Offer offer;
   std::optional<std::string> installed;
 
   // An independent copy of every row, for a screen that draws without the model.
@@ -33,6 +35,10 @@ struct PackRow {
 
   bool operator==(const PackRow&) const = default;
 };
+
+// The offers in order, each with the version of its pack in the game's data
+// folder. Only the offered packs that are there are read.
+std::vector<PackRow> pack_rows(std::vector<kv_content::store::Offer> offers, const std::filesystem::path& game_dir);
 
 // What an account-and-release check found.
 struct AccountCheck {

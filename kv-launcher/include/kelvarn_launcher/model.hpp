@@ -113,6 +113,10 @@ class Model {
 
   // Idle, or Playing while the game runs.
   Stage settled() const;
+  // The pack requests, with their guards.
+  void find_packs();
+  void install_pack(const std::string& id);
+  void remove_pack(const std::string& id);
   void apply(Msg::Payload& payload);
   // Shows a failed request's error; an expired session is forgotten first.
   void fail(const net::NetError& error, Stage own);

@@ -1,5 +1,9 @@
 #include "kelvarn_launcher/jobs.hpp"
 
+#include "kelvarn_launcher/system.hpp"
+
+#include <fmt/core.h>
+
 #include <thread>
 
 namespace kelvarn_launcher::model {
@@ -17,6 +21,8 @@ void sign_in_job(SignInJob job) {
   const std::optional<std::string> token = welcome ? std::optional(welcome->token) : std::nullopt;
   job.sender.send(Msg::SignedIn{std::move(welcome)});
   if (token) job.sender.send(Msg::Checked{check_account(job.server, *token)});
+  // Signed in or not, the pack list is fresh after a sign-in.
+  job.sender.send(Msg::Packs{system::fetch_packs(job.server, system::game_dir())});
 }
 
 void check_job(CheckJob job) { job.sender.send(Msg::Checked{check_account(job.server, job.token)}); }
@@ -28,6 +34,17 @@ void install_job(InstallJob job) {
 }
 
 void sign_out_job(SignOutJob job) { net::logout(job.server, job.token); }
+
+void packs_job(PacksJob job) { job.sender.send(Msg::Packs{system::fetch_packs(job.server, job.game_dir)}); }
+
+void pack_install_job(PackInstallJob job) {
+  auto installed = system::install_pack(job.server, job.game_dir, job.offer, *job.progress);
+  std::string message = installed ? fmt::format("{} {} is in the game. Switch it on under Options, Texture Packs.",
+                                                job.offer.name, job.offer.version)
+                                  : std::move(installed).error();
+  // Read again whatever happened, so the rows show what is really there.
+  job.sender.send(Msg::PackDone{pack_rows(std::move(job.offers), job.game_dir), std::move(message)});
+}
 
 // Jobs are never joined: a close request ends the launcher at once, and a job
 // still running ends with the process. So that none of them can crash it on
@@ -45,6 +62,8 @@ void start_on_thread(Job job) {
           if constexpr (std::is_same_v<Inputs, CheckJob>) check_job(std::move(inputs));
           if constexpr (std::is_same_v<Inputs, InstallJob>) install_job(std::move(inputs));
           if constexpr (std::is_same_v<Inputs, SignOutJob>) sign_out_job(std::move(inputs));
+          if constexpr (std::is_same_v<Inputs, PacksJob>) packs_job(std::move(inputs));
+          if constexpr (std::is_same_v<Inputs, PackInstallJob>) pack_install_job(std::move(inputs));
         },
         job);
   }).detach();

@@ -78,9 +78,12 @@ void Model::act(Action action) {
             start_job_(SignOutJob{server, std::move(*old)});
           forget();
           message.reset();
-        } else {
-          // FindPacks, InstallPack and RemovePack: the pack list and its jobs
-          // come with the pack store; until then there is nothing to ask for.
+        } else if constexpr (std::is_same_v<Request, Action::FindPacks>) {
+          find_packs();
+        } else if constexpr (std::is_same_v<Request, Action::InstallPack>) {
+          install_pack(request.id);
+        } else if constexpr (std::is_same_v<Request, Action::RemovePack>) {
+          remove_pack(request.id);
         }
       },
       action.request);
