@@ -17,7 +17,9 @@ void put(kv_core::world::World& world, kv_core::math::BlockPos pos, kv_core::blo
          std::uint8_t light = 0);
 
 // A registry of hand-made blocks and a world to place them in, for code that
-// reads blocks through a BlockSource.
+// reads blocks through a BlockSource. Unlike RegistryBuilder, which runs
+// definitions through the block pass, each block here has exactly the shape,
+// properties and flags it is given.
 struct BlockWorld {
   kv_core::registry::Registry registry{kv_core::pixel::Palette{}};
   kv_core::world::World world;
