@@ -2,6 +2,7 @@
 // light, opacity and full faces state by state.
 
 #include "kv_core/block.hpp"
+#include "kv_core/math.hpp"
 
 namespace kv_core::block {
 namespace {
@@ -9,12 +10,11 @@ namespace {
 // The highest state id that is ever handed out.
 constexpr std::uint64_t last_state = 65534;
 
-// Face numbers: 0 down, 1 up, 2 north, 3 south, 4 west, 5 east.
-constexpr std::uint8_t down = 1 << 0;
-constexpr std::uint8_t up = 1 << 1;
+using math::Face;
 
-// The face a `facing` value looks to: south, west, north, east.
-constexpr std::uint8_t facing_faces[] = {3, 4, 2, 5};
+// Bits of the full-face mask.
+constexpr std::uint8_t down = 1 << Face::down;
+constexpr std::uint8_t up = 1 << Face::up;
 
 bool is_double_slab(const Block& block, StateId state) {
   return block.shape.kind == ShapeKind::slab && block.get(state, Prop::variant) == 1;
@@ -65,7 +65,7 @@ std::uint8_t full_faces_of(const Block& block, StateId state) {
       return upper ? up : down;
     case ShapeKind::stairs:
       // A stair without facing counts as facing south (value 0).
-      return static_cast<std::uint8_t>((upper ? up : down) | 1 << facing_faces[block.get(state, Prop::facing)]);
+      return static_cast<std::uint8_t>((upper ? up : down) | 1 << Face::from_facing(block.get(state, Prop::facing)).index());
     case ShapeKind::layer:
       return is_full_layer(block, state) ? 0 : down;
     default:
