@@ -37,4 +37,22 @@ Result<std::string> read_text(const std::filesystem::path& path) {
   return text;
 }
 
+Status write(const std::filesystem::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(std::system_category().message(errno));
+  Status written = write_all(fd, bytes);
+  if (::close(fd) != 0 && written) written = fail(std::system_category().message(errno));
+  return written;
+}
+
+Status write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return fail(std::system_category().message(errno));
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
 }  // namespace kv_core::file

@@ -1,12 +1,9 @@
 #include "kv_core/png.hpp"
 
+#include "kv_core/file.hpp"
+
 #include <png.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
 #include <vector>
 
 namespace kv_core::png {
@@ -61,21 +58,7 @@ Status write(const std::filesystem::path& path, std::uint32_t width, std::uint32
              std::span<const std::uint8_t> rgba) {
   auto encoded = encode(width, height, rgba);
   if (!encoded) return fail(std::move(encoded).error());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(std::system_category().message(errno));
-  std::string_view left = *encoded;
-  while (!left.empty()) {
-    const ssize_t written = ::write(fd, left.data(), left.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      const int error = errno;
-      ::close(fd);
-      return fail(std::system_category().message(error));
-    }
-    left.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (::close(fd) != 0) return fail(std::system_category().message(errno));
-  return {};
+  return file::write(path, *encoded);
 }
 
 }  // namespace kv_core::png

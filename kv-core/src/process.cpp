@@ -244,7 +244,11 @@ Result<Output> run(const Command& command, const RunOptions& options) {
   // a grandchild that may hold them open.
   if (out) read_some(out, result.out);
   if (err) read_some(err, result.err);
-  if (result.out.size() > options.output_limit) result.out.resize(options.output_limit);
+  if (result.out.size() > options.output_limit) {
+    // The last bytes may have come after the child ended: still too many.
+    result.out.resize(options.output_limit);
+    if (result.stopped == Stop::none) result.stopped = Stop::output_limit;
+  }
   result.status = status.value_or(ExitStatus{0, SIGKILL});
   return result;
 }

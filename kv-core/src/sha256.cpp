@@ -1,5 +1,6 @@
 #include "kv_core/sha256.hpp"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <fcntl.h>
@@ -17,7 +18,22 @@ struct Hasher::State {
   ~State() { EVP_MD_CTX_free(context); }
 };
 
-Hasher::Hasher() : state_(std::make_unique<State>()) { EVP_DigestInit_ex(state_->context, EVP_sha256(), nullptr); }
+namespace {
+
+// OpenSSL would tear itself down in an exit handler while a job thread may
+// still be hashing; it is left to the end of the process instead.
+void keep_openssl_to_the_end() {
+  static const bool initialised = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+  (void)initialised;
+}
+
+}  // namespace
+
+Hasher::Hasher() {
+  keep_openssl_to_the_end();
+  state_ = std::make_unique<State>();
+  EVP_DigestInit_ex(state_->context, EVP_sha256(), nullptr);
+}
 Hasher::~Hasher() = default;
 Hasher::Hasher(Hasher&&) noexcept = default;
 Hasher& Hasher::operator=(Hasher&&) noexcept = default;
@@ -44,13 +60,15 @@ std::string hex_of(std::string_view bytes) {
   return hasher.finish_hex();
 }
 
-Result<std::string> hex_of_file(const std::filesystem::path& path) {
+Result<std::string> hex_of_file(const std::filesystem::path& path,
+                                const std::function<void(std::uint64_t)>& on_read) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return fail(std::system_category().message(errno));
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
   Hasher hasher;
   std::vector<char> block(1 << 20);
+  std::uint64_t total = 0;
   for (;;) {
     const ssize_t count = ::read(fd, block.data(), block.size());
     if (count == 0) break;
@@ -61,6 +79,8 @@ Result<std::string> hex_of_file(const std::filesystem::path& path) {
       return fail(std::system_category().message(error));
     }
     hasher.update({block.data(), static_cast<std::size_t>(count)});
+    total += static_cast<std::uint64_t>(count);
+    if (on_read) on_read(total);
   }
   ::close(fd);
   return hasher.finish_hex();

@@ -219,7 +219,7 @@ class ItemsFile : public testing::TestWithParam<FileCase> {};
 TEST_P(ItemsFile, ReadsRecordsAndWarnsOncePerBadEntry) {
   check(GetParam(), [](const std::filesystem::path& path, std::vector<std::string>& warnings) {
     std::vector<std::string> ids;
-    for (const RawItem& item : kv_core::item::read_item_files(std::vector{path}, warnings)) ids.push_back(item.id);
+    for (const auto& item : kv_core::item::read_item_files(std::vector{path}, warnings)) ids.push_back(item.raw.id);
     return ids;
   });
 }

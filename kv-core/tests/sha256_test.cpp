@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,9 +28,13 @@ TEST(Sha256, FileInBlocksMatchesWhole) {
   std::string bytes;
   for (int i = 0; i < 3'000'000; ++i) bytes += static_cast<char>(i * 7);
   kv_test::write_file(dir / "blob", bytes);
-  auto digest = sha256::hex_of_file(dir / "blob");
+  std::vector<std::uint64_t> totals;
+  auto digest = sha256::hex_of_file(dir / "blob", [&](std::uint64_t read) { totals.push_back(read); });
   ASSERT_TRUE(digest);
   EXPECT_EQ(*digest, sha256::hex_of(bytes));
+  ASSERT_GE(totals.size(), 2u) << "told after each block, not only at the end";
+  EXPECT_TRUE(std::is_sorted(totals.begin(), totals.end()));
+  EXPECT_EQ(totals.back(), bytes.size());
 
   sha256::Hasher pieces;
   pieces.update(std::string_view(bytes).substr(0, 5));

@@ -1,5 +1,7 @@
 #include "files.hpp"
 
+#include "kv_core/file.hpp"
+
 #include <fcntl.h>
 #include <fmt/core.h>
 #include <sys/stat.h>
@@ -14,6 +16,9 @@ namespace kelvarn_launcher {
 namespace {
 
 std::string system_text(int error) { return std::system_category().message(error); }
+
+// The last system call's failure.
+kv_core::Failure<std::string> failure() { return kv_core::fail(system_text(errno)); }
 
 }  // namespace
 
@@ -30,20 +35,12 @@ kv_core::Status replace_file(const std::filesystem::path& path, std::string_view
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return kv_core::fail(system_text(errno));
 
-  int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
-  while (error == 0 && !bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written >= 0)
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    else if (errno != EINTR)
-      error = errno;
-  }
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error == 0) return {};
-  ::unlink(temporary.c_str());
-  return kv_core::fail(system_text(error));
+  kv_core::Status written = ::fchmod(fd, mode) == 0 ? kv_core::file::write_all(fd, bytes) : failure();
+  if (written && ::fsync(fd) != 0) written = failure();
+  if (::close(fd) != 0 && written) written = failure();
+  if (written && ::rename(temporary.c_str(), path.c_str()) != 0) written = failure();
+  if (!written) ::unlink(temporary.c_str());
+  return written;
 }
 
 kv_core::Status make_private_folder(const std::filesystem::path& folder) {

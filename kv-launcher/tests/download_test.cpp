@@ -1,12 +1,13 @@
+#include "archive_support.hpp"
 #include "kelvarn_launcher/net.hpp"
 #include "kv_test/account_service.hpp"
 #include "kv_test/files.hpp"
+#include "kv_test/sampler.hpp"
 #include "kv_test/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <random>
 #include <set>
 #include <thread>
 
@@ -15,13 +16,6 @@ namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-std::string random_bytes(std::size_t count) {
-  std::mt19937 random(7);
-  std::string bytes(count, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random());
-  return bytes;
-}
 
 // One release archive on the loopback service and a partial file to download it into.
 class Download : public testing::Test {
@@ -110,17 +104,9 @@ class SlowDownload : public Download {
 
 TEST_F(SlowDownload, ProgressMovesWhileBytesArrive) {
   serve({{"rate", 40000}});
-  std::set<std::uint64_t> seen;
-  std::atomic<bool> done = false;
-  std::thread watcher([&] {
-    while (!done) {
-      seen.insert(progress.load());
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  });
+  kv_test::Sampler sampler(progress);
   const kv_core::Status status = fetch();
-  done = true;
-  watcher.join();
+  std::set<std::uint64_t> seen = sampler.stop();
   ASSERT_TRUE(status) << status.error();
   seen.erase(0);
   seen.erase(archive.size());

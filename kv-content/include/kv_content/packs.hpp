@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv_content {
@@ -40,5 +41,10 @@ struct Pack {
 // order. Never fails: each pack carries its own error, and an unreadable
 // folder gives an empty list.
 std::vector<Pack> list(const std::filesystem::path& game_dir);
+
+// The one pack of that file name in game_dir / "resourcepacks", as `list`
+// shows it, read without reading the others; none when `list` would not
+// show it.
+std::optional<Pack> find(const std::filesystem::path& game_dir, std::string_view file);
 
 }  // namespace kv_content::packs

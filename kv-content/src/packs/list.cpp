@@ -3,6 +3,7 @@
 #include "packs/manifest.hpp"
 #include "packs/source.hpp"
 #include "packs/text.hpp"
+#include "kv_core/unicode.hpp"
 
 #include <utility>
 
@@ -10,11 +11,6 @@ namespace kv_content::packs {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::size_t max_name = 40;
-constexpr std::size_t max_description = 160;
-constexpr std::size_t max_version = 16;
-constexpr std::size_t max_author = 40;
 
 // The file name without its leading "@"s and trailing ".zip"s: "@@a.zip.zip" is "a".
 std::string file_stem(std::string_view file) {
@@ -64,6 +60,18 @@ std::vector<Pack> list(const fs::path& game_dir) {
   std::vector<Pack> packs;
   for (const std::string& name : names_in(folder, is_pack)) packs.push_back(read_pack(name, folder / name));
   return packs;
+}
+
+std::optional<Pack> find(const fs::path& game_dir, std::string_view file) {
+  // Only a name the listing can show: one plain, visible, UTF-8 file name.
+  if (file.empty() || file.starts_with('.') || file.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos ||
+      !kv_core::unicode::is_valid(file))
+    return std::nullopt;
+  const fs::path path = game_dir / "resourcepacks" / file;
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(path, error))) return std::nullopt;
+  if (!is_pack(fs::directory_entry(path, error))) return std::nullopt;
+  return read_pack(std::string(file), path);
 }
 
 }  // namespace kv_content::packs

@@ -6,11 +6,6 @@
 #include <iterator>
 
 namespace kv_content::packs {
-namespace {
-
-bool is_control(char32_t c) { return c <= 0x1f || (c >= 0x7f && c <= 0x9f); }
-
-}  // namespace
 
 std::string strip_controls(std::string_view text, std::size_t limit) {
   std::string out;

@@ -66,6 +66,9 @@ std::string value_name(Prop prop, unsigned index);
 // The index whose value_name is exactly `text`; for half, "top" and "bottom"
 // also read as upper and lower.
 std::optional<std::uint8_t> parse_value(Prop prop, std::string_view text);
+// The property a definition file names: the state-text names, except that the
+// six-way facing is written "facing6".
+std::optional<Prop> parse_prop(std::string_view definition_name);
 
 // The properties of one block in declaration order, at most one of each kind,
 // held inline.
@@ -125,6 +128,7 @@ enum class ShapeKind : std::uint16_t {
   rail,
   ladder,
   vine,
+  chain,
   flower_pot,
   cake,
   bed,
@@ -142,6 +146,12 @@ enum class ShapeKind : std::uint16_t {
   daylight_sensor,
   model,  // written "model:" and the model's name
 };
+// The renderer and the mesher read shapes by these numbers.
+static_assert(static_cast<int>(ShapeKind::model) == 41);
+
+// The shape a keyword names ("none" and "empty" both give none); model shapes
+// are written "model:NAME" and have no keyword.
+std::optional<ShapeKind> parse_shape(std::string_view keyword);
 
 // How a block is drawn and collides; `model` indexes the registry's block
 // models and means something only for ShapeKind::model.
@@ -237,6 +247,12 @@ enum class Tab : std::uint8_t {
 
 // The tab one of whose spellings is `text` exactly; Tab::none otherwise.
 Tab parse_tab(std::string_view text);
+
+// The properties a shape brings of its own, in packing order.
+Props shape_props(ShapeKind shape);
+// The value a property starts at when nothing else is said: facing north,
+// facing6 up, lit for torches and lanterns, 0 for everything else.
+std::uint8_t fallback_value(Prop prop, ShapeKind shape);
 
 // Block flags.
 namespace flag {

@@ -1,11 +1,12 @@
 #pragma once
 
-// Reading whole files.
+// Reading whole files, and writing bytes out whole.
 
 #include "kv_core/result.hpp"
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace kv_core::file {
 
@@ -14,5 +15,13 @@ Result<std::string> read(const std::filesystem::path& path);
 
 // The file as UTF-8 text: fails with "the file is not UTF-8 text" when it is not.
 Result<std::string> read_text(const std::filesystem::path& path);
+
+// Creates or truncates the file and writes the bytes into it: a plain write,
+// not synced to disk. The error is the system's text.
+Status write(const std::filesystem::path& path, std::string_view bytes);
+
+// Writes every byte to the open file descriptor, carrying on after short or
+// interrupted writes. The error is the system's text; the descriptor stays open.
+Status write_all(int fd, std::string_view bytes);
 
 }  // namespace kv_core::file

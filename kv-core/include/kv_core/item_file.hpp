@@ -39,9 +39,16 @@ Result<ItemFile> read_item_file(std::string text);
 // Reads one entry of an items file.
 Result<RawItem> read_item(const definition::Value& entry);
 
+// An item definition with the file it came from.
+struct ItemDefinition {
+  RawItem raw;
+  std::filesystem::path file;
+};
+
 // Reads every items file in order. A file that cannot be read or is not UTF-8
 // counts as empty; a file that does not read adds "{path}: {error}" and an
 // entry that does not "{path} item #{index}: {error}" to `warnings`.
-std::vector<RawItem> read_item_files(std::span<const std::filesystem::path> files, std::vector<std::string>& warnings);
+std::vector<ItemDefinition> read_item_files(std::span<const std::filesystem::path> files,
+                                            std::vector<std::string>& warnings);
 
 }  // namespace kv_core::item

@@ -4,7 +4,9 @@
 
 #include "kv_core/result.hpp"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +31,9 @@ class Hasher {
 
 std::string hex_of(std::string_view bytes);
 
-// Streams the file in large blocks. The error is the system's text.
-Result<std::string> hex_of_file(const std::filesystem::path& path);
+// Streams the file in large blocks; after each block `on_read`, when given,
+// is told how many bytes have been read so far. The error is the system's text.
+Result<std::string> hex_of_file(const std::filesystem::path& path,
+                                const std::function<void(std::uint64_t)>& on_read = {});
 
 }  // namespace kv_core::sha256

@@ -109,6 +109,15 @@ std::optional<std::uint8_t> parse_value(Prop prop, std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<Prop> parse_prop(std::string_view definition_name) {
+  if (definition_name == "facing6") return Prop::facing6;
+  for (std::size_t kind = 0; kind < prop_kinds; ++kind) {
+    const auto prop = static_cast<Prop>(kind);
+    if (prop != Prop::facing6 && info(prop).name == definition_name) return prop;
+  }
+  return std::nullopt;
+}
+
 bool Props::add(Prop prop) {
   if (contains(prop)) return false;
   items_[size_++] = prop;

@@ -2,12 +2,10 @@
 // toml++ type leaves this file.
 
 #include "kv_core/definition.hpp"
-#include "kv_core/unicode.hpp"
+#include "kv_core/file.hpp"
 
 #include <toml++/toml.h>
 
-#include <cstdio>
-#include <memory>
 #include <sstream>
 
 namespace kv_core::definition {
@@ -88,14 +86,7 @@ Result<Document> parse(std::string text) {
 }
 
 std::string file_text(const std::filesystem::path& file) {
-  // stdio rather than a stream: reading a folder must fail quietly, not throw.
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
-  if (!in) return {};
-  std::string text;
-  char block[65536];
-  while (const std::size_t got = std::fread(block, 1, sizeof block, in.get())) text.append(block, got);
-  if (std::ferror(in.get()) || !unicode::is_valid(text)) return {};
-  return text;
+  return file::read_text(file).value_or(std::string());
 }
 
 }  // namespace kv_core::definition

@@ -32,13 +32,14 @@ Result<ItemFile> read_item_file(std::string text) { return file_record().read_te
 
 Result<RawItem> read_item(const def::Value& entry) { return item_record().read_entry(entry); }
 
-std::vector<RawItem> read_item_files(std::span<const std::filesystem::path> files, std::vector<std::string>& warnings) {
-  std::vector<RawItem> items;
+std::vector<ItemDefinition> read_item_files(std::span<const std::filesystem::path> files,
+                                            std::vector<std::string>& warnings) {
+  std::vector<ItemDefinition> items;
   def::for_each_entry(files, file_record(), &ItemFile::item, warnings,
                       [&](const std::filesystem::path& path, std::size_t index, const def::Value& entry) {
                         Result<RawItem> raw = read_item(entry);
                         if (raw) {
-                          items.push_back(std::move(*raw));
+                          items.push_back({std::move(*raw), path});
                         } else {
                           warnings.push_back(fmt::format("{} item #{}: {}", path.string(), index, raw.error()));
                         }

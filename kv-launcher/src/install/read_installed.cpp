@@ -2,25 +2,9 @@
 
 #include "kelvarn_launcher/state_files.hpp"
 #include "files.hpp"
-
-#include <string_view>
+#include "install/paths.hpp"
 
 namespace kelvarn_launcher::install {
-namespace {
-
-// Whether the path stays inside the folder it is joined to: not absolute and
-// no ".." component.
-bool stays_inside(std::string_view path) {
-  if (path.empty() || path.front() == '/') return false;
-  while (!path.empty()) {
-    const auto slash = path.find('/');
-    if (path.substr(0, slash) == "..") return false;
-    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
-  }
-  return true;
-}
-
-}  // namespace
 
 std::optional<model::Installed> read_installed(const std::filesystem::path& data_dir) {
   auto text = read_file(data_dir / model::installed_file);

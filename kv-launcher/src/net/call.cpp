@@ -1,5 +1,6 @@
 #include "kelvarn_launcher/net.hpp"
 
+#include "kv_content/store.hpp"
 #include "kv_core/log.hpp"
 #include "kv_core/process.hpp"
 #include "kv_core/unicode.hpp"
@@ -25,19 +26,13 @@ std::optional<std::uint16_t> parse_status(std::string_view text) {
 }  // namespace
 
 NetResult<Reply> call(std::string_view address, std::string_view config) {
-  // -q first: a user's .curlrc must not add options (tracing would write the
-  // secrets to a file). --globoff: brackets and braces in an address are
-  // never expanded into more requests.
-  const kv_core::process::Command curl{"curl",
-                                       {"-q", "--silent", "--show-error", "--globoff", "--connect-timeout", "15",
-                                        "--max-time", "60", "--config", "-", "--write-out", "\n%{http_code}",
-                                        std::string(address)},
-                                       {},
-                                       {}};
+  kv_core::process::Command curl = kv_content::store::curl();
+  curl.args.insert(curl.args.end(), {"--silent", "--show-error", "--connect-timeout", "15", "--max-time", "60",
+                                     "--config", "-", "--write-out", "\n%{http_code}", std::string(address)});
   kv_core::process::RunOptions options;
   options.input = config;
-  auto output = kv_core::process::run(curl, options);
-  if (!output) return kv_core::fail(NetError::Text{fmt::format("curl could not be started: {}", output.error())});
+  auto output = kv_content::store::run_curl(curl, options);
+  if (!output) return kv_core::fail(NetError::Text{std::move(output).error()});
   if (!output->status.success()) {
     logger.warn("curl: {}", kv_core::unicode::trim(kv_core::unicode::to_valid(output->err)));
     return kv_core::fail(NetError::Offline{});

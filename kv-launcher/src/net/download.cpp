@@ -1,5 +1,6 @@
 #include "kelvarn_launcher/net.hpp"
 
+#include "kv_content/store.hpp"
 #include "kv_core/process.hpp"
 
 #include <fmt/core.h>
@@ -22,13 +23,10 @@ std::uint64_t size_of(const std::filesystem::path& path) {
 kv_core::Status download(std::string_view base, std::string_view token, std::string_view platform,
                          const std::filesystem::path& part, std::atomic<std::uint64_t>& progress,
                          const std::atomic<bool>& cancel) {
-  const kv_core::process::Command curl{
-      "curl",
-      {"-q", "--silent", "--show-error", "--globoff", "--fail", "--connect-timeout", "15", "--speed-limit", "1000",
-       "--speed-time", "60", "--continue-at", "-", "--config", "-", "--output", part.string(),
-       fmt::format("{}/api/launcher/download?platform={}", base, platform)},
-      {},
-      {}};
+  kv_core::process::Command curl = kv_content::store::curl();
+  curl.args.insert(curl.args.end(), {"--silent", "--show-error", "--fail", "--connect-timeout", "15", "--speed-limit",
+                                     "1000", "--speed-time", "60", "--continue-at", "-", "--config", "-", "--output",
+                                     part.string(), fmt::format("{}/api/launcher/download?platform={}", base, platform)});
   const std::string config = bearer(token);
   kv_core::process::RunOptions options;
   options.input = config;
@@ -39,8 +37,8 @@ kv_core::Status download(std::string_view base, std::string_view token, std::str
   };
 
   for (bool restarted = false;; restarted = true) {
-    auto output = kv_core::process::run(curl, options);
-    if (!output) return kv_core::fail(fmt::format("curl could not be started: {}", output.error()));
+    auto output = kv_content::store::run_curl(curl, options);
+    if (!output) return kv_core::fail(std::move(output).error());
     if (output->stopped == kv_core::process::Stop::cancelled) return kv_core::fail("Download stopped.");
     progress.store(size_of(part), std::memory_order_relaxed);
 

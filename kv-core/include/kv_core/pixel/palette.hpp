@@ -8,11 +8,18 @@
 #include "kv_core/result.hpp"
 #include "kv_core/string_map.hpp"
 
+#include <array>
 #include <span>
 #include <string_view>
 #include <vector>
 
 namespace kv_core::pixel {
+
+// The 16 dye colours in their fixed order; data files and generated names
+// (red_wool) count and repeat over them in this order.
+inline constexpr std::array<std::string_view, 16> dye_names{
+    "white", "light_gray", "gray", "black", "brown", "red",     "orange",  "yellow",
+    "lime",  "green",      "cyan", "light_blue", "blue", "purple", "magenta", "pink"};
 
 // Shades from dark (index 0) to light.
 using Ramp = std::vector<Color>;

@@ -1,0 +1,241 @@
+// Loading the registry: a large generated data folder (2,000 blocks, 3,000
+// items, 4,000 pictures) and a small one like the launcher's art folder (the
+// palette and 60 interface pictures), whole and stage by stage.
+
+#include "kv_core/registry.hpp"
+#include "kv_core/assets.hpp"
+#include "kv_core/block_file.hpp"
+#include "kv_core/file.hpp"
+#include "kv_core/item_file.hpp"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kv_core::registry::Registry;
+
+constexpr int block_count = 2000;
+constexpr int item_count = 3000;
+constexpr int block_pictures = 2200;
+constexpr int item_pictures = 1500;
+constexpr int other_pictures = 300;  // particles and environment
+
+void write(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string palette_text() {
+  std::string text = "[ramps]\n";
+  for (const char* ramp : {"gray", "stone", "oak", "leaf", "water", "gold"}) {
+    text += fmt::format("{} = [\"#202020\", \"#505050\", \"#808080\", \"#b0b0b0\", \"#e0e0e0\"]\n", ramp);
+  }
+  text += "[dyes]\n";
+  for (std::string_view dye : kv_core::pixel::dye_names)
+    text += fmt::format("{} = [\"#301010\", \"#603030\", \"#905050\", \"#c07070\", \"#f09090\"]\n", dye);
+  return text;
+}
+
+// A 16 × 16 picture of eight keys with a clear pixel here and there.
+std::string picture(unsigned seed, std::uint32_t width = 16, std::uint32_t height = 16) {
+  constexpr std::string_view keys = "abcdefgh";
+  constexpr const char* ramps[] = {"gray", "stone", "oak", "leaf", "water", "gold"};
+  std::string text = fmt::format("size {} {}\n", width, height);
+  for (std::size_t key = 0; key < keys.size(); ++key)
+    text += fmt::format("{} {}.{}\n", keys[key], ramps[(key + seed) % std::size(ramps)], key % 5);
+  text += "---\n";
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x)
+      text += (x * 7 + y * 13 + seed) % 31 == 0 ? '.' : keys[(x / 2 + y + seed) % 8];
+    text += '\n';
+  }
+  return text;
+}
+
+// One block definition of a mix of shapes, properties and families.
+std::string block_entry(int i) {
+  std::string entry = fmt::format("[[block]]\nid = 'block_{}'\n", i);
+  if (i % 10 == 7) {
+    entry += fmt::format("tex = {{ side = 'tex_{}', top = 'tex_{}', bottom = 'tex_{}' }}\n", i, i + 1, i + 2);
+  } else {
+    entry += fmt::format("tex = 'tex_{}'\n", i);
+  }
+  switch (i % 10) {
+    case 0:
+      entry += "shape = 'stairs'\n";
+      break;
+    case 1:
+      entry += "shape = 'slab'\n";
+      break;
+    case 2:
+      entry += "shape = 'torch'\nlight = 14\n";
+      break;
+    case 3:
+      entry += "shape = 'door'\ndefault = { facing = 'east', hinge = 'right' }\n";
+      break;
+    case 4:
+      entry += "props = ['facing', 'powered']\ninteract = 'toggle_lit'\n";
+      break;
+    case 5:
+      entry += "family = ['stairs', 'slab', 'fence']\n";
+      break;
+    case 6:
+      entry += "shape = 'cross'\ntint = 'grass'\n";
+      break;
+    default:
+      break;
+  }
+  if (i % 100 == 99) entry += "colors = true\n";
+  return entry;
+}
+
+std::string item_entry(int i) {
+  constexpr const char* kinds[] = {"misc", "tool:pickaxe", "food", "disc:song", "dye:red", "wear:head"};
+  return fmt::format("[[item]]\nid = 'item_{}'\nicon = 'icon_{}'\nkind = '{}'\n", i, i % item_pictures,
+                     kinds[i % std::size(kinds)]);
+}
+
+// A fresh folder under the system's temporary folder, removed at exit.
+fs::path make_folder(std::string_view name) {
+  std::string pattern = (fs::temp_directory_path() / fmt::format("kv-bench-{}-XXXXXX", name)).string();
+  if (!mkdtemp(pattern.data())) std::abort();
+  static std::vector<fs::path> made;
+  if (made.empty()) {
+    std::atexit([] {
+      std::error_code ignored;
+      for (const fs::path& folder : made) fs::remove_all(folder, ignored);
+    });
+  }
+  made.push_back(pattern);
+  return pattern;
+}
+
+const fs::path& large_folder() {
+  static const fs::path folder = [] {
+    const fs::path root = make_folder("large");
+    write(root / "textures/palette.toml", palette_text());
+    for (int i = 0; i < block_pictures; ++i)
+      write(root / fmt::format("textures/block/set{}/tex_{}.px", i % 20, i), picture(i));
+    for (int i = 0; i < item_pictures; ++i) write(root / fmt::format("textures/item/icon_{}.px", i), picture(i + 7));
+    for (int i = 0; i < other_pictures; ++i)
+      write(root / fmt::format("textures/{}/p_{}.px", i % 2 ? "particle" : "environment", i), picture(i + 3));
+    for (int file = 0; file < 20; ++file) {
+      std::string text;
+      for (int i = file; i < block_count; i += 20) text += block_entry(i);
+      write(root / fmt::format("blocks/file_{}.toml", file), text);
+    }
+    for (int file = 0; file < 30; ++file) {
+      std::string text;
+      for (int i = file; i < item_count; i += 30) text += item_entry(i);
+      write(root / fmt::format("items/file_{}.toml", file), text);
+    }
+    return root;
+  }();
+  return folder;
+}
+
+const fs::path& small_folder() {
+  static const fs::path folder = [] {
+    const fs::path root = make_folder("small");
+    write(root / "textures/palette.toml", palette_text());
+    for (int i = 0; i < 60; ++i) {
+      const std::uint32_t side = i % 3 == 0 ? 48 : 16;
+      write(root / fmt::format("textures/gui/ui_{}.px", i),
+            i % 4 == 3 ? fmt::format("base ui_{}\n", i - 1) : picture(i, side, side));
+    }
+    return root;
+  }();
+  return folder;
+}
+
+Registry load(const fs::path& folder) {
+  kv_core::Result<Registry> registry = Registry::load(folder);
+  if (!registry) std::abort();
+  return std::move(*registry);
+}
+
+// A registry started from the folder's palette, with its pictures found.
+Registry with_textures(const fs::path& folder) {
+  Registry registry(*kv_core::pixel::Palette::parse(*kv_core::file::read_text(folder / "textures/palette.toml")));
+  registry.load_textures(folder, true);
+  return registry;
+}
+
+void BM_LoadLarge(benchmark::State& state) {
+  for (auto _ : state) {
+    const Registry registry = load(large_folder());
+    benchmark::DoNotOptimize(registry.blocks.size());
+    state.counters["blocks"] = static_cast<double>(registry.blocks.size());
+    state.counters["items"] = static_cast<double>(registry.items.size());
+    state.counters["textures"] = static_cast<double>(registry.textures.names.size());
+    state.counters["warnings"] = static_cast<double>(registry.warnings.size());
+  }
+}
+BENCHMARK(BM_LoadLarge)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSmall(benchmark::State& state) {
+  for (auto _ : state) {
+    const Registry registry = load(small_folder());
+    benchmark::DoNotOptimize(registry.gui.size());
+  }
+}
+BENCHMARK(BM_LoadSmall)->Unit(benchmark::kMillisecond);
+
+// Stage: listing and parsing every picture, decoding none.
+void BM_StageTextures(benchmark::State& state) {
+  for (auto _ : state) {
+    const Registry registry = with_textures(large_folder());
+    benchmark::DoNotOptimize(registry.textures.sources.size());
+  }
+}
+BENCHMARK(BM_StageTextures)->Unit(benchmark::kMillisecond);
+
+// Stage: reading the blocks files into records.
+void BM_StageReadBlocks(benchmark::State& state) {
+  const std::vector<fs::path> files = kv_core::assets::files_with_ext(large_folder() / "blocks", "toml");
+  for (auto _ : state) {
+    std::vector<std::string> warnings;
+    benchmark::DoNotOptimize(kv_core::block::read_block_files(files, warnings).size());
+  }
+}
+BENCHMARK(BM_StageReadBlocks)->Unit(benchmark::kMillisecond);
+
+// Stage: the block pass over every record, pictures decoded as they are used.
+void BM_StageBlockPass(benchmark::State& state) {
+  std::vector<std::string> warnings;
+  const auto definitions =
+      kv_core::block::read_block_files(kv_core::assets::files_with_ext(large_folder() / "blocks", "toml"), warnings);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Registry registry = with_textures(large_folder());
+    state.ResumeTiming();
+    for (const auto& definition : definitions) registry.add_block_definition(definition.raw);
+    benchmark::DoNotOptimize(registry.next_state());
+  }
+}
+BENCHMARK(BM_StageBlockPass)->Unit(benchmark::kMillisecond);
+
+// Stage: reading the items files and the item pass.
+void BM_StageItems(benchmark::State& state) {
+  const std::vector<fs::path> files = kv_core::assets::files_with_ext(large_folder() / "items", "toml");
+  for (auto _ : state) {
+    state.PauseTiming();
+    Registry registry = with_textures(large_folder());
+    state.ResumeTiming();
+    for (const auto& definition : kv_core::item::read_item_files(files, registry.warnings))
+      registry.add_item(definition.raw);
+    benchmark::DoNotOptimize(registry.items.size());
+  }
+}
+BENCHMARK(BM_StageItems)->Unit(benchmark::kMillisecond);
+
+}  // namespace

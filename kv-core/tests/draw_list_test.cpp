@@ -1,0 +1,72 @@
+#include "kv_core/ui2d.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace {
+
+using kv_core::Color;
+using kv_core::ui2d::DrawList;
+using kv_core::ui2d::Paint;
+using kv_core::ui2d::Rect;
+using kv_core::ui2d::UiEvent;
+using kv_core::ui2d::UiKey;
+
+TEST(DrawList, KeepsThePaintsInTheOrderTheyCame) {
+  DrawList list;
+  const Rect panel{10, 20, 100, 50};
+  const Rect inner{12, 22, 40, 8};
+  list.fill(panel, Color::from_abgr(0xFF60545A));
+  list.clip(inner);
+  list.push(Paint::Text{"Play", {12, 22}, Color::rgba(255, 255, 255), 1, true});
+  list.push(Paint::Image{std::string_view("ui_panel"), panel, Rect{0, 0, 4, 4}});
+  list.clip(std::nullopt);
+  list.item(7, inner);
+  list.push(Paint::Figure{});
+
+  ASSERT_EQ(list.paints.size(), 7u);
+  const auto tag = [&](std::size_t i) { return list.paints[i].kind.index(); };
+  EXPECT_EQ(tag(0), 0u);
+  EXPECT_EQ(tag(1), 7u);
+  EXPECT_EQ(tag(2), 5u);
+  EXPECT_EQ(tag(3), 2u);
+  EXPECT_EQ(tag(4), 7u);
+  EXPECT_EQ(tag(5), 4u);
+  EXPECT_EQ(tag(6), 6u);
+
+  EXPECT_EQ(std::get<Paint::Fill>(list.paints[0].kind).color.abgr(), 0xFF60545Au);
+  EXPECT_EQ(std::get<Paint::Clip>(list.paints[1].kind).rect, inner);
+  EXPECT_EQ(std::get<Paint::Clip>(list.paints[4].kind).rect, std::nullopt);
+  EXPECT_EQ(std::get<Paint::Image>(list.paints[3].kind).name_text(), "ui_panel");
+  const auto& item = std::get<Paint::Item>(list.paints[5].kind);
+  EXPECT_EQ(item.item, 7);
+  EXPECT_EQ(item.rect, inner);
+  EXPECT_EQ(item.data, std::nullopt);
+}
+
+TEST(DrawList, AFigureWithoutACreatureIsThePlayer) {
+  const Paint::Figure figure;
+  EXPECT_EQ(figure.creature, std::nullopt);
+  EXPECT_EQ(figure.held, std::nullopt);
+  EXPECT_EQ(figure.worn, 0u);
+}
+
+TEST(DrawList, AnImageNameMayBeOwned) {
+  std::string name = "button_";
+  name += "hover";
+  const Paint::Image image{std::move(name), Rect{}, std::nullopt};
+  EXPECT_EQ(image.name_text(), "button_hover");
+  EXPECT_EQ(image.tint, Color::rgba(255, 255, 255));
+}
+
+TEST(UiEvent, KindsKeepTheirOrder) {
+  EXPECT_EQ(UiEvent(UiEvent::PointerDown{}).kind.index(), 0u);
+  EXPECT_EQ(UiEvent(UiEvent::Key{true, false, true, false, UiKey{UiKey::Char, U'v', 0}}).kind.index(), 5u);
+  EXPECT_EQ(UiEvent(UiEvent::PadButton{4}).kind.index(), 8u);
+  EXPECT_EQ(static_cast<int>(UiKey::F), 14);
+}
+
+}  // namespace

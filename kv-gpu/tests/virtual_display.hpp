@@ -1,0 +1,28 @@
+#pragma once
+
+// An X server of our own (Xvfb) for tests that open windows, so they run
+// without a display and side by side with other tests.
+
+#include "kv_test/scoped_env.hpp"
+
+#include <string>
+
+namespace kv_gpu_test {
+
+class VirtualDisplay {
+ public:
+  // Starts Xvfb and points DISPLAY at it; failures are test failures.
+  VirtualDisplay();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  bool running() const { return pid_ > 0 && !name_.empty(); }
+
+ private:
+  int pid_ = -1;
+  std::string name_;
+  kv_test::ScopedEnv env_;
+};
+
+}  // namespace kv_gpu_test

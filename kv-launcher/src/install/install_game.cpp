@@ -1,0 +1,130 @@
+#include "kelvarn_launcher/install.hpp"
+
+#include "kelvarn_launcher/state_files.hpp"
+#include "kelvarn_launcher/system.hpp"
+#include "kv_core/sha256.hpp"
+
+#include <fmt/core.h>
+
+#include <cctype>
+
+namespace kelvarn_launcher::install {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The characters of `text` that pass `keep`, at most `limit` of them.
+template <class Keep>
+std::string filtered(std::string_view text, std::size_t limit, Keep keep) {
+  std::string out;
+  for (const char c : text) {
+    if (out.size() == limit) break;
+    if (keep(static_cast<unsigned char>(c))) out += c;
+  }
+  return out;
+}
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// A path as one argument that a tool cannot take for an option.
+std::string argument(const fs::path& path) {
+  return path.native().starts_with('-') ? "./" + path.native() : path.native();
+}
+
+void remove_quietly(const fs::path& path) {
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
+}
+
+// Removes every folder in `game` but `keep`; plain files stay, and a link to
+// a folder goes as a link.
+void remove_other_folders(const fs::path& game, const fs::path& keep) {
+  std::error_code error;
+  for (fs::directory_iterator it(game, error), end; !error && it != end; it.increment(error)) {
+    std::error_code ignored;
+    if (it->path() != keep && fs::is_directory(it->path(), ignored)) remove_quietly(it->path());
+  }
+}
+
+// Puts the unpacked release in place of `final`. A folder already there (the
+// same release installed before) is moved aside first and removed only once
+// the new one is in, so a failed rename loses nothing.
+kv_core::Status move_into_place(const fs::path& staging, const fs::path& final, const fs::path& aside) {
+  remove_quietly(aside);
+  std::error_code error;
+  fs::rename(final, aside, error);
+  fs::rename(staging, final, error);
+  if (error) {
+    std::error_code ignored;
+    fs::rename(aside, final, ignored);
+    return kv_core::fail(error.message());
+  }
+  remove_quietly(aside);
+  return {};
+}
+
+}  // namespace
+
+std::string release_folder(const model::Release& release) {
+  return fmt::format("{}-{}",
+                     filtered(release.version, 20, [](unsigned char c) { return std::isdigit(c) || c == '.'; }),
+                     filtered(release.sha256, 12, [](unsigned char c) { return std::isalnum(c); }));
+}
+
+kv_core::Result<std::string> file_sha256(const fs::path& archive, std::atomic<std::uint64_t>& progress) {
+  return kv_core::sha256::hex_of_file(archive,
+                                      [&](std::uint64_t read) { progress.store(read, std::memory_order_relaxed); });
+}
+
+kv_core::Result<Unpacker> unpacker_for(std::string_view file, const fs::path& archive, const fs::path& staging) {
+  const std::string name = ascii_lower(file);
+  if (name.ends_with(".tar.gz") || name.ends_with(".tgz")) {
+    // Owners and modes come from us, not from the archive (we may run as root).
+    return Unpacker{"tar",
+                    {"--no-same-owner", "--no-same-permissions", "-xzf", argument(archive), "-C", argument(staging)}};
+  }
+  if (name.ends_with(".zip")) return Unpacker{"unzip", {"-q", argument(archive), "-d", argument(staging)}};
+  return kv_core::fail(fmt::format("Do not know how to unpack {}.", name));
+}
+
+kv_core::Result<model::Installed> install_game(const fs::path& data_dir, const fs::path& archive,
+                                               const model::Release& release) {
+  const fs::path game = data_dir / "game";
+  const std::string name = release_folder(release);
+  const fs::path staging = game / (".new-" + name);
+  const fs::path final = game / name;
+
+  // Every failure up to the move into place ends the same way: staging goes.
+  auto stage_and_move = [&]() -> kv_core::Result<fs::path> {
+    remove_quietly(staging);
+    std::error_code error;
+    fs::create_directories(staging, error);
+    if (error) return kv_core::fail(error.message());
+    auto unpacker = unpacker_for(release.file, archive, staging);
+    if (!unpacker) return kv_core::fail(std::move(unpacker).error());
+    if (auto ran = system::run_tool(unpacker->program, unpacker->args); !ran) return kv_core::fail(ran.error());
+    std::optional<fs::path> program = find_game(staging, release.run);
+    if (!program) return kv_core::fail(std::string("The download has no game in it."));
+    fs::permissions(*program, fs::perms(0755), error);
+    if (auto moved = move_into_place(staging, final, game / (".old-" + name)); !moved)
+      return kv_core::fail(moved.error());
+    return program->lexically_relative(staging).lexically_normal();
+  };
+  auto program = stage_and_move();
+  if (!program) {
+    remove_quietly(staging);
+    return kv_core::fail(std::move(program).error());
+  }
+
+  model::Installed installed{release.version, release.sha256,
+                             fmt::format("game/{}/{}", name, program->generic_string())};
+  if (auto written = model::write_installed(data_dir, installed); !written) return kv_core::fail(written.error());
+  remove_other_folders(game, final);
+  return installed;
+}
+
+}  // namespace kelvarn_launcher::install

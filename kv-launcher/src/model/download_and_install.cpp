@@ -1,0 +1,90 @@
+#include "kelvarn_launcher/install.hpp"
+#include "kelvarn_launcher/jobs.hpp"
+
+#include <fmt/core.h>
+
+#include <cctype>
+#include <mutex>
+
+namespace kelvarn_launcher::model {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Held by the install that owns the downloads and game folders. An install
+// of a session that has ended may still be verifying or unpacking when the
+// next one starts; the new one waits for it. Never destroyed: a job may
+// still hold it while the process exits.
+std::mutex& install_lock() {
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
+}
+
+// "{first 16 hexadecimal digits of the checksum}.part"
+std::string part_name(std::string_view sha256) {
+  std::string name;
+  for (const char c : sha256) {
+    if (name.size() == 16) break;
+    if (std::isxdigit(static_cast<unsigned char>(c))) name += c;
+  }
+  return name + ".part";
+}
+
+bool same_digest(std::string_view hex, std::string_view expected) {
+  if (hex.size() != expected.size()) return false;
+  for (std::size_t i = 0; i < hex.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(hex[i])) != std::tolower(static_cast<unsigned char>(expected[i])))
+      return false;
+  return true;
+}
+
+// Leaves only the current release's partial file in the downloads folder.
+void remove_all_but(const fs::path& downloads, const fs::path& keep) {
+  std::error_code error;
+  for (fs::directory_iterator it(downloads, error), end; !error && it != end; it.increment(error)) {
+    std::error_code ignored;
+    if (it->path() != keep) fs::remove(it->path(), ignored);
+  }
+}
+
+std::uint64_t size_of(const fs::path& path) {
+  std::error_code error;
+  const std::uint64_t size = fs::file_size(path, error);
+  return error ? 0 : size;
+}
+
+}  // namespace
+
+kv_core::Result<Installed> download_and_install(std::string_view server, std::string_view token,
+                                                const fs::path& data_dir, const Release& release,
+                                                std::atomic<std::uint64_t>& progress,
+                                                const std::atomic<bool>& cancel, const Sender& sender) {
+  std::lock_guard one_at_a_time(install_lock());
+
+  const fs::path downloads = data_dir / "downloads";
+  std::error_code error;
+  fs::create_directories(downloads, error);
+  if (error) return kv_core::fail(fmt::format("Could not save the download: {}", error.message()));
+  const fs::path part = downloads / part_name(release.sha256);
+  remove_all_but(downloads, part);
+
+  if (size_of(part) < release.size) {
+    if (auto fetched = net::download(server, token, net::platform, part, progress, cancel); !fetched)
+      return kv_core::fail(std::move(fetched).error());
+  }
+
+  sender.send(Msg::Stage{Stage::Verifying});
+  auto digest = install::file_sha256(part, progress);
+  if (!digest) return kv_core::fail(fmt::format("Could not save the download: {}", digest.error()));
+  if (!same_digest(*digest, release.sha256)) {
+    fs::remove(part, error);
+    return kv_core::fail(std::string("The download was damaged. Press Install to try again."));
+  }
+
+  sender.send(Msg::Stage{Stage::Unpacking});
+  auto installed = install::install_game(data_dir, part, release);
+  if (installed) fs::remove(part, error);
+  return installed;
+}
+
+}  // namespace kelvarn_launcher::model
