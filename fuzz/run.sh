@@ -37,6 +37,7 @@ dictionary() {
     px_fuzz) echo px ;;
     font_fuzz) echo font ;;
     lang_fuzz) echo lang ;;
+    functions_fuzz) echo functions ;;
     state_fuzz) echo state ;;
   esac
 }

@@ -38,6 +38,8 @@ TEXT_SOURCES = {
     "block_file_fuzz": ["kv-core/tests/block_file_test.cpp", "kv-core/tests/definition_test.cpp"],
     "item_file_fuzz": ["kv-core/tests/block_file_test.cpp", "kv-core/tests/definition_test.cpp"],
     "zip_fuzz": [],
+    "index_fuzz": ["kv-content/tests/store_index_test.cpp"],
+    "functions_fuzz": ["kv-core/tests/functions_test.cpp"],
 }
 
 SIMPLE_ESCAPES = {"n": b"\n", "t": b"\t", "r": b"\r", "0": b"\0", "\\": b"\\", '"': b'"', "'": b"'",
@@ -136,6 +138,22 @@ def font_seeds():
     return [ascii_font.encode(), ("// a comment\n" + glyph("U+2665", ".#.#.") + glyph("\u00e9", "#####")).encode()]
 
 
+def index_seeds():
+    """Indexes made of the offer the store tests start from, as they vary it."""
+    entry = {"id": "stone", "name": "Stone", "description": "Grey blocks", "version": "1.0", "size": 1000,
+             "sha256": "a" * 64, "file": "/packs/stone.zip", "icon": "/icons/stone.png"}
+    variants = [dict(entry, id="wood", file="https://example.com/wood.zip", sha256="A" * 64),
+                dict(entry, size=67108865), dict(entry, name=" " * 40 + "word\u0007"), list(entry.values())[:7]]
+    many = [dict(entry, id=f"p{n}") for n in range(70)]
+    return [json.dumps(index).encode() for index in
+            [{"packs": [entry]}, [[list(entry.values())]], {"packs": [entry] + variants}, {"packs": many}]]
+
+
+def functions_seeds():
+    return [b"say hello\n//say hi\n# a comment\n\n   \n///\n/ # not a comment\r\ntp @s ~ ~1 ~\r\n",
+            b"\n".join(b"say %d" % n for n in range(1001))]
+
+
 def mcmeta_seeds(texts):
     """Each literal that reads as JSON, as the description of a pack.mcmeta."""
     seeds = []
@@ -150,7 +168,8 @@ def mcmeta_seeds(texts):
 
 def main():
     out = Path(sys.argv[1])
-    built = {"zip_fuzz": zip_seeds(), "atlas_fuzz": atlas_seeds(), "font_fuzz": font_seeds()}
+    built = {"zip_fuzz": zip_seeds(), "atlas_fuzz": atlas_seeds(), "font_fuzz": font_seeds(),
+             "index_fuzz": index_seeds(), "functions_fuzz": functions_seeds()}
     for target in sys.argv[2:] or TEXT_SOURCES:
         sources = TEXT_SOURCES.get(target, [])
         texts = [text for source in sources for text in literals(ROOT / source)]
