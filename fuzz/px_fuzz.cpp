@@ -1,5 +1,8 @@
-// Parses the input as a .px picture and resolves it with a small palette; a
-// base of any name is the picture itself, so base chains run to their limit.
+// Parses the input as a .px picture and resolves it with a few ramps of the
+// shipped palette; a base of any name is the picture itself, so base chains
+// run to their limit.
+
+#include "palette.hpp"
 
 #include "kv_core/pixel/px.hpp"
 
@@ -11,12 +14,7 @@
 namespace pixel = kv_core::pixel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const pixel::Palette palette = *pixel::Palette::parse(R"([ramps]
-gray  = ["#6a6a6a", "#858585", "#9e9e9e", "#b8b8b8", "#d3d3d3"]
-water = ["#1d3568", "#274a86", "#3262a3", "#427dbd", "#5c9bd3"]
-[dyes]
-red = ["#5c1a1a", "#7a2424", "#9c2e2e", "#bd3b3b", "#d65252"]
-)");
+  const pixel::Palette& palette = kv_fuzz::palette();
   const auto source = pixel::PxSource::parse(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!source) return 0;
   const auto image = source->resolve(palette, [&](std::string_view) { return std::optional(*source); });
