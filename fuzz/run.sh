@@ -42,7 +42,13 @@ dictionary() {
   esac
 }
 
+# Where the targets that read files write their input, in memory if possible.
+scratch=$(mktemp -d /dev/shm/kv-fuzz-XXXXXX 2>/dev/null || mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
 for target in "${targets[@]}"; do
+  export KV_FUZZ_SCRATCH=$scratch/$target
+  mkdir -p "$KV_FUZZ_SCRATCH"
   corpus=$build/corpus/$target
   findings=$build/findings/$target
   log=$build/logs/$target.log

@@ -1,10 +1,14 @@
 #pragma once
 
-// For targets whose reader takes files on disk: a folder of the process's
-// own, removed at exit, in memory (/dev/shm) where the system has it, which
-// runs such targets several times faster. Each input is written over the one
-// before, so no iteration sees what an earlier one left.
+// For targets whose reader takes files on disk: a folder of the target's own,
+// in memory (/dev/shm) where the system has it, which runs such targets
+// several times faster. fuzz/run.sh names one in KV_FUZZ_SCRATCH and removes
+// it afterwards, since libFuzzer ends without running exit handlers; run by
+// hand, a target uses /dev/shm/kv-fuzz-<program> and leaves it for its next
+// run. Each input is written over the one before, so no iteration sees what
+// an earlier one left.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,17 +20,12 @@
 namespace kv_fuzz {
 
 inline const std::filesystem::path& scratch() {
-  static const std::filesystem::path folder = [] {
+  static const std::filesystem::path folder = []() -> std::filesystem::path {
+    if (const char* given = std::getenv("KV_FUZZ_SCRATCH")) return given;
     std::error_code error;
     const std::filesystem::path base =
         std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string name = (base / "kv-fuzz-XXXXXX").string();
-    if (!mkdtemp(name.data())) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(scratch(), ignored);
-    });
-    return std::filesystem::path(name);
+    return base / (std::string("kv-fuzz-") + program_invocation_short_name);
   }();
   return folder;
 }
