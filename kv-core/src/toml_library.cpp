@@ -15,4 +15,13 @@
 #undef TOML_UNREACHABLE
 #define TOML_UNREACHABLE __builtin_unreachable()
 
+// The parser also asserts what it takes its callers to have checked, and not
+// all of it is: a table header "[" followed by a control character reaches the
+// key reader, which reports "expected bare key starting character" itself,
+// but its assertion aborts first (and without assertions Clang takes it as an
+// assumption to optimise on). The assertions go, as GCC's optimised builds
+// already drop them; the parser's own checks after them stay.
+#undef TOML_ASSERT_ASSUME
+#define TOML_ASSERT_ASSUME(expr) static_assert(true)
+
 #include <toml++/toml.h>

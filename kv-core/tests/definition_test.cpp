@@ -347,6 +347,17 @@ TEST(Document, NonAsciiOutsideStrings) {
             "Error while parsing value: could not determine value type\n");
 }
 
+// A table header whose key starts with a control character once stopped the
+// parser on an assertion instead of failing.
+TEST(Document, TableHeaderWithoutAKey) {
+  EXPECT_EQ(def::parse("[\x04").error(),
+            "TOML parse error at line 1, column 2\n"
+            "  |\n"
+            "1 | [\x04\n"
+            "  |  ^\n"
+            "Error while parsing key: expected bare key starting character or string delimiter, saw '\\u0004'\n");
+}
+
 TEST(FileText, UnreadableOrNotUtf8CountsAsEmpty) {
   kv_test::TempDir dir;
   kv_test::write_file(dir / "good.toml", "id = 'é'\n");
