@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace kelvarn_launcher {
@@ -21,14 +19,6 @@ std::string system_text(int error) { return std::system_category().message(error
 kv_core::Failure<std::string> failure() { return kv_core::fail(system_text(errno)); }
 
 }  // namespace
-
-kv_core::Result<std::string> read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kv_core::fail(system_text(errno));
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return kv_core::fail(system_text(errno));
-  return bytes;
-}
 
 kv_core::Status replace_file(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
   std::string temporary = (path.parent_path() / fmt::format(".{}.XXXXXX", path.filename().string())).string();

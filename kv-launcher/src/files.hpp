@@ -1,6 +1,6 @@
 #pragma once
 
-// Whole-file reading and writing for the launcher's state files. Errors are
+// Writing the launcher's state files and folders. Errors are
 // the system's own texts.
 
 #include "kv_core/result.hpp"
@@ -12,8 +12,6 @@
 #include <string_view>
 
 namespace kelvarn_launcher {
-
-kv_core::Result<std::string> read_file(const std::filesystem::path& path);
 
 // Puts `bytes` at `path` with the permission bits `mode`. The bytes go to a
 // new file beside it first (created exclusively, so never through a planted

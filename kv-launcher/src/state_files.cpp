@@ -1,11 +1,12 @@
 #include "kelvarn_launcher/state_files.hpp"
 
 #include "files.hpp"
+#include "kv_core/file.hpp"
 
 namespace kelvarn_launcher::model {
 
 std::optional<Saved> read_session(const std::filesystem::path& data_dir) {
-  auto text = read_file(data_dir / session_file);
+  auto text = kv_core::file::read(data_dir / session_file);
   if (!text) return std::nullopt;
   auto saved = read<Saved>(*text);
   if (!saved) return std::nullopt;

@@ -1,7 +1,7 @@
 #include "kelvarn_launcher/install.hpp"
 
-#include "files.hpp"
 #include "install/paths.hpp"
+#include "kv_core/file.hpp"
 #include "kv_core/unicode.hpp"
 
 #include <algorithm>
@@ -51,7 +51,7 @@ bool is_plain_name(std::string_view name) {
 
 std::optional<fs::path> find_program(const fs::path& bundle, const fs::path& root) {
   const fs::path programs = bundle / "Contents/MacOS";
-  if (auto plist = read_file(bundle / "Contents/Info.plist"); plist && kv_core::unicode::is_valid(*plist)) {
+  if (auto plist = kv_core::file::read_text(bundle / "Contents/Info.plist")) {
     const std::optional<std::string_view> name = executable_name(*plist);
     if (name && is_plain_name(*name) && is_program_in(programs / *name, root)) return programs / *name;
   }

@@ -1,13 +1,13 @@
 #include "kelvarn_launcher/install.hpp"
 
 #include "kelvarn_launcher/state_files.hpp"
-#include "files.hpp"
 #include "install/paths.hpp"
+#include "kv_core/file.hpp"
 
 namespace kelvarn_launcher::install {
 
 std::optional<model::Installed> read_installed(const std::filesystem::path& data_dir) {
-  auto text = read_file(data_dir / model::installed_file);
+  auto text = kv_core::file::read(data_dir / model::installed_file);
   if (!text) return std::nullopt;
   auto installed = model::read<model::Installed>(*text);
   if (!installed || !stays_inside(installed->program)) return std::nullopt;
