@@ -1,12 +1,24 @@
 #include "kv_render/textures/mips.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
 namespace kv_render::textures::mips {
 
 using kv_core::Color;
+
+namespace {
+
+// (c / 255)², the light of each channel value under a gamma of 2.
+const std::array<float, 256> light_of = [] {
+  std::array<float, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = (c / 255.0f) * (c / 255.0f);
+  return table;
+}();
+
+}  // namespace
 
 Alpha alpha_class(std::span<const std::vector<Color>> frames) {
   bool cutout = false;
@@ -50,7 +62,7 @@ std::vector<Color> downsample(std::span<const Color> pixels, std::uint32_t side,
           alpha_sum += alpha;
           const std::uint8_t channels[3] = {texel.r, texel.g, texel.b};
           for (int c = 0; c < 3; ++c) {
-            const float v = (channels[c] / 255.0f) * (channels[c] / 255.0f);
+            const float v = light_of[channels[c]];
             light[c] += v;
             weighted_light[c] += v * alpha;
           }
