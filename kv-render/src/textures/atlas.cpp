@@ -39,8 +39,7 @@ void ShelfPacker::clear() {
 }
 
 Atlas::Atlas(const kv_gpu::Device& device, std::string label, std::uint32_t side)
-    : side_(side),
-      texture_(device.create_texture({std::move(label), {side, side, 1}, 1, kv_gpu::TextureFormat::rgba8_unorm,
+    : texture_(device.create_texture({std::move(label), {side, side, 1}, 1, kv_gpu::TextureFormat::rgba8_unorm,
                                       // copy_src, so that what was packed can be read back.
                                       kv_gpu::TextureUsage::copy_dst | kv_gpu::TextureUsage::texture_binding |
                                           kv_gpu::TextureUsage::copy_src})),

@@ -72,12 +72,10 @@ class Atlas {
   // overwritten, and every rectangle handed out before is no longer valid.
   void clear();
 
-  std::uint32_t side() const { return side_; }
   const kv_gpu::Texture& texture() const { return texture_; }
   const kv_gpu::TextureView& view() const { return view_; }
 
  private:
-  std::uint32_t side_;
   kv_gpu::Texture texture_;
   kv_gpu::TextureView view_;
   mutable std::mutex mutex_;  // guards only the packer
