@@ -47,6 +47,31 @@ void make_weather(const kv_gpu::Device& device, const kv_gpu::Queue& queue, cons
   view = texture.create_view();
 }
 
+// Tallest first, then widest, then by name: large pictures find room while
+// the sheet is still empty.
+std::vector<const std::pair<const std::string, PxImage>*> interface_order(const kv_core::registry::Registry& registry) {
+  std::vector<const std::pair<const std::string, PxImage>*> order;
+  for (const auto& entry : registry.gui) order.push_back(&entry);
+  std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+    if (a->second.height != b->second.height) return a->second.height > b->second.height;
+    if (a->second.width != b->second.width) return a->second.width > b->second.width;
+    return a->first < b->first;
+  });
+  return order;
+}
+
+// The picture tiles the mask; no picture, no cloud.
+std::array<std::uint8_t, cloud_side * cloud_side> cloud_mask(const std::optional<PxImage>& picture) {
+  std::array<std::uint8_t, cloud_side * cloud_side> mask{};
+  if (!picture || picture->frames.empty() || picture->frames[0].size() != std::size_t{picture->width} * picture->height)
+    return mask;
+  const auto& pixels = picture->frames[0];
+  for (std::uint32_t y = 0; y < cloud_side; ++y)
+    for (std::uint32_t x = 0; x < cloud_side; ++x)
+      mask[y * cloud_side + x] = pixels[(y % picture->height) * picture->width + x % picture->width].a >= 128;
+  return mask;
+}
+
 }  // namespace
 
 SpriteSheet::SpriteSheet(const kv_gpu::Device& device, const kv_gpu::Queue& queue,
@@ -95,16 +120,7 @@ SpriteSheet::SpriteSheet(const kv_gpu::Device& device, const kv_gpu::Queue& queu
     if (const std::optional<AtlasRect> rect = pack(*picture)) particles_.insert_or_assign(std::move(name), *rect);
   }
 
-  // Tallest first, then widest, then by name: large pictures find room while
-  // the sheet is still empty.
-  std::vector<const std::pair<const std::string, PxImage>*> interface;
-  for (const auto& entry : registry.gui) interface.push_back(&entry);
-  std::stable_sort(interface.begin(), interface.end(), [](const auto* a, const auto* b) {
-    if (a->second.height != b->second.height) return a->second.height > b->second.height;
-    if (a->second.width != b->second.width) return a->second.width > b->second.width;
-    return a->first < b->first;
-  });
-  for (const auto* entry : interface) {
+  for (const auto* entry : interface_order(registry)) {
     if (const std::optional<AtlasRect> rect = pack(entry->second))
       gui_.insert_or_assign(entry->first, *rect);
     else
@@ -114,16 +130,7 @@ SpriteSheet::SpriteSheet(const kv_gpu::Device& device, const kv_gpu::Queue& queu
   const PxImage rain_picture = picture_or_filled(environment, "rain", palette, 16, 64, Color::rgba(140, 170, 230, 40));
   const PxImage snow_picture = picture_or_filled(environment, "snow", palette, 16, 64, Color::rgba(255, 255, 255, 30));
 
-  // The cloud picture tiles the mask.
-  const std::optional<PxImage> cloud_picture = load_texture(environment, "clouds", palette);
-  if (cloud_picture && !cloud_picture->frames.empty() &&
-      cloud_picture->frames[0].size() == std::size_t{cloud_picture->width} * cloud_picture->height) {
-    const auto& pixels = cloud_picture->frames[0];
-    for (std::uint32_t y = 0; y < cloud_side; ++y)
-      for (std::uint32_t x = 0; x < cloud_side; ++x)
-        clouds[y * cloud_side + x] =
-            pixels[(y % cloud_picture->height) * cloud_picture->width + x % cloud_picture->width].a >= 128;
-  }
+  clouds = cloud_mask(load_texture(environment, "clouds", palette));
 
   make_weather(device, queue, rain_picture, rain, rain_view);
   make_weather(device, queue, snow_picture, snow, snow_view);
