@@ -52,7 +52,7 @@ constexpr std::array<KeyLabel, 39> key_labels{{
 }};
 
 constexpr std::array<std::string_view, 5> mouse_button_labels{"Left Click", "Right Click", "Middle Click",
-                                                               "Mouse Button 4", "Mouse Button 5"};
+                                                              "Mouse Button 4", "Mouse Button 5"};
 
 bool is_undo_or_redo(std::size_t index) {
   return index == static_cast<std::size_t>(Action::undo) || index == static_cast<std::size_t>(Action::redo);

@@ -136,7 +136,8 @@ void Input::on(const WindowEvent::Mouse& event) {
 
 void Input::hold(keyboard::Kind kind, std::uint8_t code) {
   const keyboard::Held record{kind, code, super};
-  const auto same = std::ranges::find_if(held, [&](const keyboard::Held& h) { return h.kind == kind && h.code == code; });
+  const auto same =
+      std::ranges::find_if(held, [&](const keyboard::Held& h) { return h.kind == kind && h.code == code; });
   if (same == held.end())
     held.push_back(record);
   else

@@ -4,11 +4,8 @@
 #include <cmath>
 
 namespace kv_input {
-namespace {
 
 using kv_core::ui2d::UiEvent;
-
-}  // namespace
 
 // Every finger is a UI pointer with an id of its own.
 void Input::on(const WindowEvent::Touch& event) {
@@ -38,8 +35,7 @@ void Input::on(const WindowEvent::Touch& event) {
       if (finger == fingers.end()) return;
       const touch::Finger lifted = *finger;
       fingers.erase(finger);
-      if (touch::is_ui_pointer(lifted.role))
-        events.emplace_back(UiEvent::PointerUp{0, true, position, lifted.pointer});
+      if (touch::is_ui_pointer(lifted.role)) events.emplace_back(UiEvent::PointerUp{0, true, position, lifted.pointer});
       return;
     }
     case WindowEvent::Touch::cancelled:

@@ -34,7 +34,9 @@ TEST(Actions, ConflictsPairActionsOnTheSameKey) {
       {with({{"undo", "KeyW"}}), {}},  // undo and redo go with Control
       {with({{"undo", "KeyY"}}), {{Action::undo, Action::redo}}},
       {with({{"hotbar_next", "KeyE"}, {"chat", "KeyE"}}),
-       {{Action::hotbar_next, Action::inventory}, {Action::hotbar_next, Action::chat}, {Action::inventory, Action::chat}}},
+       {{Action::hotbar_next, Action::inventory},
+        {Action::hotbar_next, Action::chat},
+        {Action::inventory, Action::chat}}},
       {with({{"hotbar_next", "None"}, {"hotbar_previous", ""}}), {}},
   };
   for (const Case& c : cases) EXPECT_EQ(actions::conflicts(c.options), c.expected);
@@ -48,15 +50,11 @@ TEST(Actions, BindingOfFallsBackToTheDefaultForUnknownNames) {
     std::string_view expected;
   };
   const Case cases[] = {
-      {"forward", "KeyI", Action::forward, "KeyI"},
-      {"attack", "Mouse5", Action::attack, "Mouse5"},
+      {"forward", "KeyI", Action::forward, "KeyI"}, {"attack", "Mouse5", Action::attack, "Mouse5"},
       {"pause", "KeyP", Action::pause, "Escape"},  // pause never moves off Escape
-      {"pause", "None", Action::pause, "Escape"},
-      {"forward", "keyw", Action::forward, "KeyW"},
-      {"jump", "Mouse6", Action::jump, "Space"},
-      {"jump", "", Action::jump, "None"},
-      {"jump", "None", Action::jump, "None"},
-      {"jump", "KeyW ", Action::jump, "Space"},
+      {"pause", "None", Action::pause, "Escape"},   {"forward", "keyw", Action::forward, "KeyW"},
+      {"jump", "Mouse6", Action::jump, "Space"},    {"jump", "", Action::jump, "None"},
+      {"jump", "None", Action::jump, "None"},       {"jump", "KeyW ", Action::jump, "Space"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.custom);
@@ -68,11 +66,21 @@ TEST(Actions, BindingOfFallsBackToTheDefaultForUnknownNames) {
 
 TEST(Actions, KeyLabels) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"None", "Not bound"},      {"NumpadAdd", "Keypad +"},      {"Numpad0", "Keypad 0"},
-      {"BracketLeft", "["},       {"Backquote", "`"},             {"Backslash", "\\"},
-      {"IntlBackslash", "Extra \\"}, {"KeyQ", "Q"},               {"Digit4", "4"},
-      {"F5", "F5"},               {"Space", "Space"},             {"AltLeft", "Left Option"},
-      {"MouseRight", "Right Click"}, {"Mouse4", "Mouse Button 4"}, {"NumpadEnter", "Keypad Enter"},
+      {"None", "Not bound"},
+      {"NumpadAdd", "Keypad +"},
+      {"Numpad0", "Keypad 0"},
+      {"BracketLeft", "["},
+      {"Backquote", "`"},
+      {"Backslash", "\\"},
+      {"IntlBackslash", "Extra \\"},
+      {"KeyQ", "Q"},
+      {"Digit4", "4"},
+      {"F5", "F5"},
+      {"Space", "Space"},
+      {"AltLeft", "Left Option"},
+      {"MouseRight", "Right Click"},
+      {"Mouse4", "Mouse Button 4"},
+      {"NumpadEnter", "Keypad Enter"},
   };
   for (const auto& [name, label] : cases) EXPECT_EQ(actions::key_label(name), label) << name;
 }

@@ -39,8 +39,8 @@ TEST(InputMouse, CursorAndButtonsInGuiPixels) {
   input.view.gui_scale = 0.5;  // below one physical pixel per GUI pixel counts as one
   input.window_event(WindowEvent::CursorMoved{{30, 40}});
   input.window_event(WindowEvent::Mouse{true, MouseButton::right});
-  EXPECT_EQ(take_events(input), (Events{"move 50,25 #0", "down 0 50,25 #0", "up 0 50,25 #0", "move 30,40 #0",
-                                        "down 1 30,40 #0"}));
+  EXPECT_EQ(take_events(input),
+            (Events{"move 50,25 #0", "down 0 50,25 #0", "up 0 50,25 #0", "move 30,40 #0", "down 1 30,40 #0"}));
 }
 
 TEST(InputMouse, ButtonsEndTouchModeAndTheCursorDoesNot) {
@@ -55,7 +55,7 @@ TEST(InputMouse, ButtonsEndTouchModeAndTheCursorDoesNot) {
 TEST(InputWheel, StepsRemainderAndEvents) {
   struct Step {
     Wheel wheel;
-    std::int32_t steps;      // in total so far
+    std::int32_t steps;  // in total so far
     float remainder;
     Events events;
   };

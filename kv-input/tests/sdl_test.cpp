@@ -1,5 +1,5 @@
-#include "kv_input/actions.hpp"
 #include "kv_input/sdl.hpp"
+#include "kv_input/actions.hpp"
 
 #include <SDL2/SDL.h>
 #include <fmt/core.h>
@@ -39,9 +39,12 @@ std::string describe(const WindowEvent& event) {
     std::string physical = "none";
     if (e->code) physical = std::string(kv_input::actions::key_name(*e->code).value_or("unnamed"));
     std::string logical = "other";
-    if (const auto* text = std::get_if<std::string>(&e->logical)) logical = "'" + *text + "'";
-    else if (std::get<kv_input::NamedKey>(e->logical) == kv_input::NamedKey::enter) logical = "enter";
-    else if (std::get<kv_input::NamedKey>(e->logical) == kv_input::NamedKey::backspace) logical = "backspace";
+    if (const auto* text = std::get_if<std::string>(&e->logical))
+      logical = "'" + *text + "'";
+    else if (std::get<kv_input::NamedKey>(e->logical) == kv_input::NamedKey::enter)
+      logical = "enter";
+    else if (std::get<kv_input::NamedKey>(e->logical) == kv_input::NamedKey::backspace)
+      logical = "backspace";
     return fmt::format("key {} {} {}{}{}{}", e->pressed ? "+" : "-", physical, logical, e->text,
                        e->repeat ? " repeat" : "", e->synthetic ? " synthetic" : "");
   }
@@ -52,7 +55,8 @@ std::string describe(const WindowEvent& event) {
     static constexpr const char* kinds[] = {"enabled", "composition", "commit", "disabled"};
     return fmt::format("ime {} {}", kinds[e->kind], e->text);
   }
-  if (const auto* e = std::get_if<E::CursorMoved>(&event.kind)) return fmt::format("cursor {},{}", e->position[0], e->position[1]);
+  if (const auto* e = std::get_if<E::CursorMoved>(&event.kind))
+    return fmt::format("cursor {},{}", e->position[0], e->position[1]);
   if (const auto* e = std::get_if<E::Wheel>(&event.kind))
     return fmt::format("wheel {} {}", e->unit == E::Wheel::lines ? "lines" : "pixels", e->y);
   if (const auto* e = std::get_if<E::Mouse>(&event.kind)) {
@@ -166,20 +170,34 @@ std::string key_name_of(Adapter& adapter, SDL_Scancode scancode) {
 
 TEST_F(SdlAdapter, ScancodesGiveTheKeyNames) {
   const std::map<SDL_Scancode, std::string> irregular{
-      {SDL_SCANCODE_RETURN, "Enter"},          {SDL_SCANCODE_ESCAPE, "Escape"},
-      {SDL_SCANCODE_SPACE, "Space"},           {SDL_SCANCODE_GRAVE, "Backquote"},
-      {SDL_SCANCODE_EQUALS, "Equal"},          {SDL_SCANCODE_APOSTROPHE, "Quote"},
-      {SDL_SCANCODE_BACKSLASH, "Backslash"},   {SDL_SCANCODE_NONUSHASH, "Backslash"},
-      {SDL_SCANCODE_NONUSBACKSLASH, "IntlBackslash"}, {SDL_SCANCODE_INTERNATIONAL1, "IntlRo"},
-      {SDL_SCANCODE_INTERNATIONAL3, "IntlYen"}, {SDL_SCANCODE_LANG1, "Lang1"},
-      {SDL_SCANCODE_LANG2, "Lang2"},           {SDL_SCANCODE_LGUI, "SuperLeft"},
-      {SDL_SCANCODE_RALT, "AltRight"},         {SDL_SCANCODE_RCTRL, "ControlRight"},
-      {SDL_SCANCODE_PAGEDOWN, "PageDown"},     {SDL_SCANCODE_KP_PERIOD, "NumpadDecimal"},
-      {SDL_SCANCODE_KP_EQUALS, "NumpadEqual"}, {SDL_SCANCODE_KP_ENTER, "NumpadEnter"},
-      {SDL_SCANCODE_KP_MINUS, "NumpadSubtract"}, {SDL_SCANCODE_0, "Digit0"},
-      {SDL_SCANCODE_KP_0, "Numpad0"},          {SDL_SCANCODE_UNKNOWN, "none"},
-      {SDL_SCANCODE_APPLICATION, "unnamed"},   {SDL_SCANCODE_F21, "unnamed"},
-      {SDL_SCANCODE_NUMLOCKCLEAR, "unnamed"},  {SDL_SCANCODE_AUDIOPLAY, "unnamed"},
+      {SDL_SCANCODE_RETURN, "Enter"},
+      {SDL_SCANCODE_ESCAPE, "Escape"},
+      {SDL_SCANCODE_SPACE, "Space"},
+      {SDL_SCANCODE_GRAVE, "Backquote"},
+      {SDL_SCANCODE_EQUALS, "Equal"},
+      {SDL_SCANCODE_APOSTROPHE, "Quote"},
+      {SDL_SCANCODE_BACKSLASH, "Backslash"},
+      {SDL_SCANCODE_NONUSHASH, "Backslash"},
+      {SDL_SCANCODE_NONUSBACKSLASH, "IntlBackslash"},
+      {SDL_SCANCODE_INTERNATIONAL1, "IntlRo"},
+      {SDL_SCANCODE_INTERNATIONAL3, "IntlYen"},
+      {SDL_SCANCODE_LANG1, "Lang1"},
+      {SDL_SCANCODE_LANG2, "Lang2"},
+      {SDL_SCANCODE_LGUI, "SuperLeft"},
+      {SDL_SCANCODE_RALT, "AltRight"},
+      {SDL_SCANCODE_RCTRL, "ControlRight"},
+      {SDL_SCANCODE_PAGEDOWN, "PageDown"},
+      {SDL_SCANCODE_KP_PERIOD, "NumpadDecimal"},
+      {SDL_SCANCODE_KP_EQUALS, "NumpadEqual"},
+      {SDL_SCANCODE_KP_ENTER, "NumpadEnter"},
+      {SDL_SCANCODE_KP_MINUS, "NumpadSubtract"},
+      {SDL_SCANCODE_0, "Digit0"},
+      {SDL_SCANCODE_KP_0, "Numpad0"},
+      {SDL_SCANCODE_UNKNOWN, "none"},
+      {SDL_SCANCODE_APPLICATION, "unnamed"},
+      {SDL_SCANCODE_F21, "unnamed"},
+      {SDL_SCANCODE_NUMLOCKCLEAR, "unnamed"},
+      {SDL_SCANCODE_AUDIOPLAY, "unnamed"},
   };
   for (const auto& [scancode, name] : irregular) EXPECT_EQ(key_name_of(adapter, scancode), name) << scancode;
   for (int i = 0; i < 26; ++i)
@@ -188,8 +206,10 @@ TEST_F(SdlAdapter, ScancodesGiveTheKeyNames) {
     EXPECT_EQ(key_name_of(adapter, SDL_Scancode(SDL_SCANCODE_1 + i)), fmt::format("Digit{}", i + 1));
     EXPECT_EQ(key_name_of(adapter, SDL_Scancode(SDL_SCANCODE_KP_1 + i)), fmt::format("Numpad{}", i + 1));
   }
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(key_name_of(adapter, SDL_Scancode(SDL_SCANCODE_F1 + i)), fmt::format("F{}", i + 1));
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(key_name_of(adapter, SDL_Scancode(SDL_SCANCODE_F13 + i)), fmt::format("F{}", i + 13));
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(key_name_of(adapter, SDL_Scancode(SDL_SCANCODE_F1 + i)), fmt::format("F{}", i + 1));
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(key_name_of(adapter, SDL_Scancode(SDL_SCANCODE_F13 + i)), fmt::format("F{}", i + 13));
 }
 
 TEST_F(SdlAdapter, EveryNameHasItsScancodeAndOtherKeysCodesOfTheirOwn) {
@@ -216,12 +236,14 @@ TEST_F(SdlAdapter, LogicalKeys) {
     const char* expected;
   };
   const Case cases[] = {
-      {SDLK_RETURN, 0, "enter"},     {SDLK_RETURN2, 0, "enter"},     {SDLK_KP_ENTER, 0, "enter"},
-      {SDLK_BACKSPACE, 0, "backspace"}, {SDLK_a, 0, "'a'"},           {0xE9, 0, "'\xC3\xA9'"},
-      {SDLK_SPACE, 0, "' '"},        {SDLK_KP_5, KMOD_NUM, "'5'"},   {SDLK_KP_0, KMOD_NUM, "'0'"},
-      {SDLK_KP_9, KMOD_NUM, "'9'"},  {SDLK_KP_5, 0, "other"},        {SDLK_ESCAPE, 0, "other"},
-      {SDLK_DELETE, 0, "other"},     {SDLK_TAB, 0, "other"},         {SDLK_F1, 0, "other"},
-      {0xD800, 0, "other"},
+      {SDLK_RETURN, 0, "enter"},    {SDLK_RETURN2, 0, "enter"},
+      {SDLK_KP_ENTER, 0, "enter"},  {SDLK_BACKSPACE, 0, "backspace"},
+      {SDLK_a, 0, "'a'"},           {0xE9, 0, "'\xC3\xA9'"},
+      {SDLK_SPACE, 0, "' '"},       {SDLK_KP_5, KMOD_NUM, "'5'"},
+      {SDLK_KP_0, KMOD_NUM, "'0'"}, {SDLK_KP_9, KMOD_NUM, "'9'"},
+      {SDLK_KP_5, 0, "other"},      {SDLK_ESCAPE, 0, "other"},
+      {SDLK_DELETE, 0, "other"},    {SDLK_TAB, 0, "other"},
+      {SDLK_F1, 0, "other"},        {0xD800, 0, "other"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sym);
@@ -308,7 +330,9 @@ TEST_F(SdlAdapter, MouseEventsMadeFromTouchesAreDropped) {
 
 TEST_F(SdlAdapter, FingersOfTouchScreensOnly) {
   platform.screens = {1};
-  const auto id_of = [&](const std::vector<WindowEvent>& events) { return std::get<WindowEvent::Touch>(events.at(0).kind).id; };
+  const auto id_of = [&](const std::vector<WindowEvent>& events) {
+    return std::get<WindowEvent::Touch>(events.at(0).kind).id;
+  };
 
   const auto down = adapter.translate(finger(SDL_FINGERDOWN, 1, 5, 0.5f, 0.25f));
   EXPECT_EQ(describe(down), Events{"touch started 400,150"});

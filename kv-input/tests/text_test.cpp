@@ -17,9 +17,9 @@ TEST(TextFilter, DropsControlCharactersAndRepairsBadBytes) {
   const Case cases[] = {
       {"a\tb\r\nc", "abc"},
       {std::string("x\0y", 3), "xy"},
-      {"\x7F\xC2\x80\xC2\x9F", ""},     // DEL and the C1 controls
+      {"\x7F\xC2\x80\xC2\x9F", ""},                          // DEL and the C1 controls
       {"\xC2\xA0~ \xE2\x80\xA8", "\xC2\xA0~ \xE2\x80\xA8"},  // no-break space, tilde, space and line separator stay
-      {"a\xFF" "b\xE6\x97", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
+      {"a\xFF\x62\xE6\x97", "a\xEF\xBF\xBD\x62\xEF\xBF\xBD"},  // a stray byte, b, a cut-off character
   };
   for (const Case& c : cases) EXPECT_EQ(filter_text(c.in), c.out);
 }

@@ -33,14 +33,17 @@ inline std::string describe(const kv_core::ui2d::UiEvent& event) {
   const auto at = [](bool touch, std::array<float, 2> p, std::uint64_t pointer) {
     return fmt::format("{}{},{} #{}", touch ? "touch " : "", p[0], p[1], pointer);
   };
-  if (const auto* e = std::get_if<E::PointerDown>(&event.kind)) return fmt::format("down {} {}", e->button, at(e->touch, e->position, e->pointer));
+  if (const auto* e = std::get_if<E::PointerDown>(&event.kind))
+    return fmt::format("down {} {}", e->button, at(e->touch, e->position, e->pointer));
   if (const auto* e = std::get_if<E::PointerMove>(&event.kind)) return "move " + at(e->touch, e->position, e->pointer);
-  if (const auto* e = std::get_if<E::PointerUp>(&event.kind)) return fmt::format("up {} {}", e->button, at(e->touch, e->position, e->pointer));
+  if (const auto* e = std::get_if<E::PointerUp>(&event.kind))
+    return fmt::format("up {} {}", e->button, at(e->touch, e->position, e->pointer));
   if (const auto* e = std::get_if<E::PointerCancel>(&event.kind)) return fmt::format("cancel #{}", e->pointer);
-  if (const auto* e = std::get_if<E::Wheel>(&event.kind)) return fmt::format("wheel {},{} {}", e->position[0], e->position[1], e->lines);
+  if (const auto* e = std::get_if<E::Wheel>(&event.kind))
+    return fmt::format("wheel {},{} {}", e->position[0], e->position[1], e->lines);
   if (const auto* e = std::get_if<E::Key>(&event.kind))
-    return fmt::format("key {}{}{}{} {}", e->pressed ? "+" : "-", e->shift ? " shift" : "", e->command ? " command" : "",
-                       e->repeat ? " repeat" : "", describe(e->key));
+    return fmt::format("key {}{}{}{} {}", e->pressed ? "+" : "-", e->shift ? " shift" : "",
+                       e->command ? " command" : "", e->repeat ? " repeat" : "", describe(e->key));
   if (const auto* e = std::get_if<E::Text>(&event.kind)) return "text " + e->text;
   if (const auto* e = std::get_if<E::Preedit>(&event.kind)) return "preedit " + e->text;
   return fmt::format("pad {}", std::get<E::PadButton>(event.kind).button);

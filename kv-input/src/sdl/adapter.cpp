@@ -1,7 +1,7 @@
 #include "kv_input/sdl.hpp"
 
-#include "kv_core/unicode.hpp"
 #include "keys.hpp"
+#include "kv_core/unicode.hpp"
 
 #include <SDL2/SDL.h>
 
@@ -42,6 +42,12 @@ MouseButton mouse_button_of(std::uint8_t button) {
   }
 }
 
+// The text of a fixed-size field, which SDL ends with a zero byte when it is shorter.
+template <std::size_t N>
+std::string text_of(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
 // One id per finger of every device.
 std::uint64_t touch_id(SDL_TouchID device, SDL_FingerID finger) {
   std::uint64_t z = static_cast<std::uint64_t>(device) + 0x9E3779B97F4A7C15u;  // SplitMix64's output function
@@ -71,13 +77,11 @@ std::vector<WindowEvent> Adapter::translate(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       // Command shortcuts type nothing.
       if (!modifiers_.control && !modifiers_.super)
-        out.emplace_back(WindowEvent::InputMethod{WindowEvent::InputMethod::commit,
-                                                  std::string(event.text.text, strnlen(event.text.text, sizeof event.text.text))});
+        out.emplace_back(WindowEvent::InputMethod{WindowEvent::InputMethod::commit, text_of(event.text.text)});
       break;
     case SDL_TEXTEDITING:
       if (composition_allowed_)
-        out.emplace_back(WindowEvent::InputMethod{WindowEvent::InputMethod::composition,
-                                                  std::string(event.edit.text, strnlen(event.edit.text, sizeof event.edit.text))});
+        out.emplace_back(WindowEvent::InputMethod{WindowEvent::InputMethod::composition, text_of(event.edit.text)});
       break;
     case SDL_TEXTEDITING_EXT:
       if (composition_allowed_ && event.editExt.text)
@@ -90,7 +94,7 @@ std::vector<WindowEvent> Adapter::translate(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: mouse_button(event, out); break;
     case SDL_MOUSEWHEEL:
-      // SDL has already turned the wheel for natural scrolling.
+      // The values already follow the system's natural-scrolling setting.
       if (event.wheel.which != SDL_TOUCH_MOUSEID)
         out.emplace_back(WindowEvent::Wheel{WindowEvent::Wheel::lines, event.wheel.preciseY});
       break;
@@ -138,7 +142,7 @@ void Adapter::finger(const SDL_Event& event, std::vector<WindowEvent>& out) {
   const SDL_TouchFingerEvent& finger = event.tfinger;
   if (!platform_.is_touch_screen(finger.touchId)) return;
   const auto [width, height] = platform_.size_in_pixels();
-  const WindowEvent::Touch::Phase phase = event.type == SDL_FINGERDOWN   ? WindowEvent::Touch::started
+  const WindowEvent::Touch::Phase phase = event.type == SDL_FINGERDOWN ? WindowEvent::Touch::started
                                           : event.type == SDL_FINGERUP ? WindowEvent::Touch::ended
                                                                        : WindowEvent::Touch::moved;
   out.emplace_back(WindowEvent::Touch{phase,
