@@ -8,7 +8,7 @@
 
 namespace kv_input {
 
-// The most characters one piece of text brings in.
+// The most characters one text brings in.
 inline constexpr std::size_t max_text_chars = 2048;
 
 // The text as valid UTF-8 (each bad byte sequence one U+FFFD) without C0 and
