@@ -161,6 +161,11 @@ struct Mob {
 // ---------------------------------------------------------------------------
 // Face painting.
 
+// Lays a palette table over `keys`, key by key in order: the first character
+// of each key takes the colour its word names in `palette`. Fails with
+// "empty palette key" or the colour word's error.
+Status add_palette_keys(KeyMap& keys, const definition::TextTable& table, const pixel::Palette& palette);
+
 // The six faces of a box. Faces are named "{label} {face}[{variant}]" in
 // errors, as "fox/head front[default]".
 Result<PartFaces> part_faces(const RawPart& part, const KeyMap& keys, std::string_view label,

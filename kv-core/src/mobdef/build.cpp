@@ -2,7 +2,6 @@
 // the faces of every part painted for every variant.
 
 #include "kv_core/mobdef.hpp"
-#include "kv_core/unicode.hpp"
 
 #include <fmt/format.h>
 
@@ -75,18 +74,6 @@ std::uint64_t face_pixels(const std::vector<RawPart>& parts, std::size_t variant
   return per_variant * variants;
 }
 
-Status add_palette(KeyMap& keys, const definition::TextTable& table, const pixel::Palette& palette,
-                         std::string_view id) {
-  for (const auto& [key, word] : table) {
-    if (key.empty()) return fail(fmt::format("{}: empty palette key", id));
-    Result<Color> color = palette.color(word);
-    if (!color) return fail(fmt::format("{}: {}", id, color.error()));
-    std::size_t pos = 0;
-    keys.insert_or_assign(unicode::next(key, pos), *color);
-  }
-  return {};
-}
-
 }  // namespace
 
 Result<Mob> RawMob::build(const pixel::Palette& palette) const {
@@ -120,12 +107,9 @@ Result<Mob> RawMob::build(const pixel::Palette& palette) const {
   }
   for (std::size_t index = 0; index < mob.variants.size(); ++index) {
     KeyMap keys;
-    if (Status added = add_palette(keys, this->palette, palette, id); !added) return fail(added.error());
-    if (index > 0) {
-      if (Status added = add_palette(keys, variant[index - 1].palette, palette, id); !added) {
-        return fail(added.error());
-      }
-    }
+    Status added = add_palette_keys(keys, this->palette, palette);
+    if (added && index > 0) added = add_palette_keys(keys, variant[index - 1].palette, palette);
+    if (!added) return fail(fmt::format("{}: {}", id, added.error()));
     std::vector<PartFaces>& faces = mob.faces.emplace_back();
     for (const RawPart& raw : part) {
       Result<PartFaces> painted = part_faces(raw, keys, fmt::format("{}/{}", id, raw.name), mob.variants[index]);

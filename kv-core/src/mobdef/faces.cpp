@@ -28,6 +28,16 @@ std::optional<char32_t> first_char(std::optional<std::string_view> text) {
 
 }  // namespace
 
+Status add_palette_keys(KeyMap& keys, const definition::TextTable& table, const pixel::Palette& palette) {
+  for (const auto& [key, word] : table) {
+    if (key.empty()) return fail("empty palette key");
+    Result<Color> color = palette.color(word);
+    if (!color) return fail(std::move(color).error());
+    keys.insert_or_assign(*first_char(key), *color);
+  }
+  return {};
+}
+
 FaceImage FaceImage::mirrored() const {
   FaceImage out = *this;
   for (std::uint32_t y = 0; y < h; ++y) {
