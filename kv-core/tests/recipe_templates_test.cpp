@@ -121,7 +121,13 @@ TEST(Expand, RefusesTemplatesThatGrowPastTheLimit) {
   std::string wide = "result = '" + std::string(65536, 'x') + "'\ncolors = true\neach = [";
   for (int i = 0; i < 1000; ++i) wide += fmt::format("{}'{}'", i ? ", " : "", i);
   wide += "]\n";
-  for (const std::string& toml : {doubling, wide}) {
+  // The same with many small values in place of one long text.
+  std::string numbers = "result = 'x'\ncolors = true\neach = [";
+  for (int i = 0; i < 1000; ++i) numbers += fmt::format("{}'{}'", i ? ", " : "", i);
+  numbers += "]\nn = [0";
+  for (int i = 0; i < 20000; ++i) numbers += ", 0";
+  numbers += "]\n";
+  for (const std::string& toml : {doubling, wide, numbers}) {
     const kv_core::Result<std::vector<def::Value>> tables = expand(table_of(toml));
     ASSERT_FALSE(tables);
     EXPECT_EQ(tables.error(), "the template makes more than 16777216 bytes");

@@ -112,9 +112,10 @@ struct Loaded {
 // Placeholder and replacement pairs, applied in order.
 using Substitutions = std::vector<std::pair<std::string, std::string>>;
 
-// The most one entry may expand to, counted as its texts' bytes plus one per
-// value: placeholders whose replacements hold later placeholders grow a text
-// at every pair, and a long `each` copies the entry as often.
+// The most one entry may expand to, counted as the memory its tables take:
+// their texts' and keys' bytes and their values. Placeholders whose
+// replacements hold later placeholders grow a text at every pair, and a long
+// `each` copies the entry as often.
 inline constexpr std::size_t template_limit = 16 * 1024 * 1024;
 
 // The tables one entry of a recipe list stands for, in order: one per `each`

@@ -12,7 +12,8 @@ namespace {
 
 namespace def = definition;
 
-// What the tables made so far have cost, in text bytes plus one per value.
+// What the tables made so far take in memory: their texts' and keys' bytes
+// and the values themselves.
 class Budget {
  public:
   explicit Budget(std::size_t limit) : left_(limit) {}
@@ -62,7 +63,7 @@ bool substitute_text(std::string& text, const Substitutions& pairs, Budget& budg
 
 // `value` with the pairs applied to its texts; none past the budget.
 std::optional<def::Value> substitute_within(const def::Value& value, const Substitutions& pairs, Budget& budget) {
-  if (!budget.take(1)) return std::nullopt;
+  if (!budget.take(sizeof(def::Value))) return std::nullopt;
   if (const std::string* text = value.get<std::string>()) {
     std::string out = *text;
     if (!substitute_text(out, pairs, budget)) return std::nullopt;
