@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,7 @@ class TestScreen final : public kv_ui::screen::Screen {
   std::function<void(kv_ui::cx::Cx&)> on_back;  // none: the default, which closes the screen
   kv_ui::screen::ScreenFlags screen_flags;
   int backs = 0;
+  std::string name;
 
   void run(kv_ui::cx::Cx& cx) override { on_run(cx); }
   void back(kv_ui::cx::Cx& cx) override {
