@@ -72,6 +72,11 @@ class Harness {
   TestScreen& open(std::function<void(kv_ui::cx::Cx&)> run = {});
 
   const DrawList& draw() { return ui.draw(view(), options); }
+  // The frame of a screen that runs `run`.
+  const DrawList& paint(std::function<void(kv_ui::cx::Cx&)> run) {
+    open(std::move(run));
+    return draw();
+  }
   bool send(const UiEvent& event) { return ui.event(event, view(), options); }
   bool down(float x, float y, std::uint8_t button = 0, bool touch = false, std::uint64_t pointer = 0);
   bool move(float x, float y, bool touch = false, std::uint64_t pointer = 0);

@@ -17,9 +17,11 @@
 #include "kv_ui/game_view.hpp"
 #include "kv_ui/shared.hpp"
 #include "kv_ui/state.hpp"
+#include "kv_ui/style.hpp"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +70,12 @@ struct Tooltip {
   std::vector<std::string> lines;
   Rect anchor;
   bool follows_pointer = false;  // else placed above (or below) the anchor
+};
+
+// A button face as drawn: its hit test, and how far its label sits lower
+// (1 when it is pressed in or selected).
+struct ButtonFace : Response {
+  float press_offset = 0;
 };
 
 class Cx;
@@ -134,8 +142,59 @@ class Cx {
   // `{ auto scope = cx.clip_to(list_area); ...rows... }`.
   ClipScope clip_to(Rect rect) { return ClipScope(*this, rect); }
 
+  // Painters. Pictures are the registry's interface pictures, drawn one
+  // picture pixel per GUI pixel; a missing one is left out (a nine-slice
+  // becomes a plain fill).
+
+  // The picture's corners, repeated edges and repeated middle over `rect`;
+  // `border` is the width of its edges in picture pixels.
+  void nine_tinted(std::string_view picture, Rect rect, kv_core::Color tint, float border);
+  void nine(std::string_view picture, Rect rect, float border) { nine_tinted(picture, rect, style::white, border); }
+  void panel(Rect rect) { nine("ui_panel", rect, 4); }
+  void focus_ring(Rect rect);
+  void fill(Rect rect, kv_core::Color color) { out.fill(rect, color); }
+  // The whole picture scaled by `scale`, centred in `rect`.
+  void icon(std::string_view picture, Rect rect, float scale);
+  // The width of the text as shown, translated.
+  float text_width(std::string_view text) const;
+  // The translated text, cut with an ellipsis to fit `max_width`.
+  style::Fitted fit(std::string_view text, float max_width) const;
+  // A line fitted to `rect` and centred in it.
+  void label(Rect rect, std::string_view text, kv_core::Color color);
+  void heading(std::string_view text, float x, float y, float max_width);
+  // An item's icon with its count at the lower right.
+  void stack(Rect rect, const kv_core::item::ItemStack& stack);
+  void progress_bar(Rect rect, float fraction);
+  // Paints the pass's pending tooltip inside the window and clears it.
+  void paint_tooltip();
+
+  // Widgets. Each registers its focus item, hit-tests, draws and tells
+  // whether it was used in this pass.
+
+  ButtonFace button_face(WidgetId id, Rect rect, bool enabled, bool selected);
+  bool button(WidgetId id, Rect rect, std::string_view text) { return button_if(id, rect, text, true); }
+  // Greyed out and never clicked when not enabled.
+  bool button_if(WidgetId id, Rect rect, std::string_view text, bool enabled);
+  // "Text: On" or "Text: Off"; a click flips the value.
+  bool toggle(WidgetId id, Rect rect, std::string_view text, bool& value);
+  // "Text: Choice" (the choice alone without a text); steps through the
+  // choices, backwards with the secondary button or Shift.
+  bool cycle(WidgetId id, Rect rect, std::string_view text, std::span<const std::string_view> choices,
+             std::size_t& index);
+  // A picture on a button, with a tooltip.
+  bool icon_button(WidgetId id, Rect rect, std::string_view picture, std::string_view tip);
+  // A row of tabs of equal width; pad buttons 6 and 7 page through them.
+  bool tab_strip(WidgetId id, Rect rect, std::span<const std::string_view> labels, std::size_t& index);
+  // A horizontal slider over min to max, in steps of `step` (0: any value).
+  bool slider(WidgetId id, Rect rect, std::string_view text, float& value, float min, float max, float step);
+
  private:
   bool visible(Rect rect) const;
+  // Text fitted to a width, or the whole text, as a paint.
+  void text(const style::Fitted& text, std::array<float, 2> position, kv_core::Color color, float scale,
+            bool shadow);
+  // The scale of texts for fingers: 2 on a touch screen of small GUI pixels.
+  float large_touch_scale() const;
   bool hits(Rect rect, std::array<float, 2> point) const;
 
   const UiEvent* event_;

@@ -137,6 +137,7 @@ const screen::Screen* Ui::run_pass(const GameView& view, kv_core::options::Optio
     if (!listed) state_.focus = pass_items_.empty() ? std::nullopt : std::optional(pass_items_.front().id);
     state_.focus_shown = true;
   }
+  cx.paint_tooltip();
   state_.previous_items.swap(pass_items_);
 
   const screen::Screen* ran = entry.screen.get();
@@ -165,6 +166,7 @@ void Ui::draw_hud(const GameView& view, kv_core::options::Options& options, floa
   pass_items_.clear();
   cx::Cx cx(view, options, *font_, frame_, state, shared_, pass_items_, nullptr, dt);
   hud::draw(hud_, cx, hud_mode());
+  cx.paint_tooltip();
 }
 
 const DrawList& Ui::draw(const GameView& view, kv_core::options::Options& options) {
