@@ -139,6 +139,8 @@ const screen::Screen* Ui::run_pass(const GameView& view, kv_core::options::Optio
   }
   cx.paint_tooltip();
   state_.previous_items.swap(pass_items_);
+  // Room for the next pass's items now, so that the frames after the first allocate nothing.
+  pass_items_.reserve(state_.previous_items.size());
 
   const screen::Screen* ran = entry.screen.get();
   stack_.push_back(std::move(entry));
