@@ -33,12 +33,10 @@ class TestScreen final : public kv_ui::screen::Screen {
   std::function<void(kv_ui::cx::Cx&)> on_run = [](kv_ui::cx::Cx&) {};
   std::function<void(kv_ui::cx::Cx&)> on_back;  // none: the default, which closes the screen
   kv_ui::screen::ScreenFlags screen_flags;
-  int backs = 0;
   std::string name;
 
   void run(kv_ui::cx::Cx& cx) override { on_run(cx); }
   void back(kv_ui::cx::Cx& cx) override {
-    ++backs;
     if (on_back)
       on_back(cx);
     else

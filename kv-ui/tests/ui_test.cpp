@@ -115,11 +115,16 @@ TEST(Root, BackInputs) {
   for (const Case& c : cases) {
     Harness h;
     h.ui.push_boxed(named("below"));
+    int backs = 0;
     TestScreen& top = h.open([&](Cx& cx) {
       if (c.queue_command && cx.event()) cx.shared.commands.push_back({Command::Push, named("pushed")});
     });
+    top.on_back = [&](Cx& cx) {
+      ++backs;
+      cx.shared.commands.push_back({Command::Pop});
+    };
     EXPECT_TRUE(h.send(c.event));
-    EXPECT_EQ(top.backs, c.backs) << c.name;
+    EXPECT_EQ(backs, c.backs) << c.name;
     if (c.backs) {
       EXPECT_EQ(stack(h.ui), std::vector<std::string>{"below"}) << c.name;
     }

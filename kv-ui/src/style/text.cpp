@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cmath>
-#include <cstring>
+#include <algorithm>
 
 namespace kv_ui::cx {
 
@@ -76,8 +76,7 @@ void Cx::text(const style::Fitted& text, std::array<float, 2> position, kv_core:
   const std::string_view head = text.head();
   const std::string_view tail = text.cut ? style::ellipsis : std::string_view();
   const std::span<char> room = out.text_room(head.size() + tail.size());
-  std::memcpy(room.data(), head.data(), head.size());
-  std::memcpy(room.data() + head.size(), tail.data(), tail.size());
+  std::copy(tail.begin(), tail.end(), std::copy(head.begin(), head.end(), room.data()));
   out.paints.emplace_back(
       kv_core::ui2d::Paint::Text{std::string_view(room.data(), room.size()), position, color, scale, shadow});
 }
