@@ -62,6 +62,35 @@ TEST(DrawList, AnImageNameMayBeOwned) {
   EXPECT_EQ(image.tint, Color::rgba(255, 255, 255));
 }
 
+TEST(DrawList, KeepsTheTextsOfAPushedPaint) {
+  DrawList list;
+  {
+    std::string text = "made ";
+    text += "here";
+    list.push(Paint::Text{text, {1, 2}});
+  }
+  EXPECT_EQ(std::get<Paint::Text>(list.paints[0].kind).text, "made here");
+}
+
+TEST(DrawList, AReusedListHoldsOnlyTheNextFramesPaints) {
+  DrawList list;
+  const std::string long_text(5000, 'x');  // longer than a storage block
+  list.text({"first", {0, 0}});
+  list.text({long_text, {0, 10}});
+  list.fill({}, Color::rgba(1, 2, 3));
+
+  list.clear();
+  list.text({"second", {0, 0}});
+  list.text({long_text, {0, 10}});
+  list.text({"third", {0, 20}});
+  DrawList moved = std::move(list);
+
+  ASSERT_EQ(moved.paints.size(), 3u);
+  EXPECT_EQ(std::get<Paint::Text>(moved.paints[0].kind).text, "second");
+  EXPECT_EQ(std::get<Paint::Text>(moved.paints[1].kind).text, long_text);
+  EXPECT_EQ(std::get<Paint::Text>(moved.paints[2].kind).text, "third");
+}
+
 TEST(UiEvent, KindsKeepTheirOrder) {
   EXPECT_EQ(UiEvent(UiEvent::PointerDown{}).kind.index(), 0u);
   EXPECT_EQ(UiEvent(UiEvent::Key{true, false, true, false, UiKey{UiKey::Char, U'v', 0}}).kind.index(), 5u);

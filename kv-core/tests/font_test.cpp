@@ -3,9 +3,9 @@
 #include "kv_core/log.hpp"
 
 #include "lang_catalogs.hpp"
-#include "test_font.hpp"
 
 #include "kv_test/files.hpp"
+#include "kv_test/font.hpp"
 #include "kv_test/scoped_env.hpp"
 #include "kv_test/temp_dir.hpp"
 

@@ -2,7 +2,8 @@
 #include "kv_core/lang.hpp"
 
 #include "lang_catalogs.hpp"
-#include "test_font.hpp"
+
+#include "kv_test/font.hpp"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -75,9 +77,10 @@ struct Paint {
     item::ItemId item = 0;
   };
   // One line of text in the bitmap font, in English: the drawer translates it.
-  // `position` is the top-left corner of the first character cell.
+  // `position` is the top-left corner of the first character cell. A list
+  // keeps the characters in its own storage (see DrawList::push).
   struct Text {
-    std::string text;
+    std::string_view text;
     std::array<float, 2> position{};
     Color color = Color::rgba(255, 255, 255);
     float scale = 1;
@@ -108,13 +111,42 @@ struct Paint {
   requires std::is_constructible_v<Kind, K&&> Paint(K&& paint) : kind(std::forward<K>(paint)) {}
 };
 
-struct DrawList {
+// The list owns the characters of its text paints: they are copied into
+// blocks that are kept when the list is cleared, so a list reused frame after
+// frame stops allocating once it has seen its largest frame. Moving a list
+// keeps its texts valid; copying is not allowed.
+class DrawList {
+ public:
   std::vector<Paint> paints;
 
-  void push(Paint paint) { paints.push_back(std::move(paint)); }
+  DrawList() = default;
+  DrawList(DrawList&&) = default;
+  DrawList& operator=(DrawList&&) = default;
+
+  // A Text paint's characters are copied into the list.
+  void push(Paint paint);
   void fill(Rect rect, Color color) { paints.emplace_back(Paint::Fill{rect, color}); }
   void clip(std::optional<Rect> rect) { paints.emplace_back(Paint::Clip{rect}); }
   void item(item::ItemId item, Rect rect) { paints.emplace_back(Paint::Item{std::nullopt, rect, item}); }
+  void text(Paint::Text text) { push(std::move(text)); }
+
+  // Room for `size` characters that live as long as the list's current
+  // frame, for a caller that writes a text in place.
+  std::span<char> text_room(std::size_t size);
+  // A copy of `text` in the list's storage.
+  std::string_view keep(std::string_view text);
+
+  // Empties the list and rewinds its text storage, keeping the memory of both.
+  void clear();
+
+ private:
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+  };
+  std::vector<Block> blocks_;
+  std::size_t block_ = 0;  // the block being filled
+  std::size_t used_ = 0;   // bytes of it handed out
 };
 
 // A key the UI reacts to.

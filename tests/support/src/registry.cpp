@@ -111,6 +111,11 @@ RegistryBuilder& RegistryBuilder::items(std::string_view toml) {
   return *this;
 }
 
+RegistryBuilder& RegistryBuilder::gui(std::string name, std::uint32_t width, std::uint32_t height) {
+  registry_.gui.insert_or_assign(std::move(name), kv_core::pixel::PxImage::blank(width, height));
+  return *this;
+}
+
 RegistryBuilder& RegistryBuilder::mob(kv_core::mobdef::Mob mob) {
   const auto index = static_cast<std::uint16_t>(registry_.mobs.size());
   registry_.mob_ids.emplace(mob.id, index);

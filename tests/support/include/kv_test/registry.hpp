@@ -12,6 +12,7 @@
 #include "kv_core/model.hpp"
 #include "kv_core/registry.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,8 @@ class RegistryBuilder {
   // Every [[item]] entry of an items file text through the item pass.
   RegistryBuilder& items(std::string_view toml);
   RegistryBuilder& mob(kv_core::mobdef::Mob mob);
+  // An interface picture of that size, transparent.
+  RegistryBuilder& gui(std::string name, std::uint32_t width, std::uint32_t height);
   // The spawn eggs of the creatures so far.
   RegistryBuilder& spawn_eggs();
 

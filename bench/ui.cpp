@@ -1,0 +1,129 @@
+// One frame of a launcher-like screen, on the launcher's own art in its
+// 760 × 520 window at GUI scale 2: a panel, six buttons, a two-tab strip and
+// 50 labelled rows inside a clip. The UI runs it every frame, so a frame must
+// stay far below the frame budget and, once warm, allocate nothing.
+//
+// The reference copies the same paints into a reused draw list: the least any
+// UI producing this frame could cost.
+
+#include "kelvarn_launcher/app/art.hpp"
+#include "kv_core/font.hpp"
+#include "kv_core/options.hpp"
+#include "kv_core/registry.hpp"
+#include "kv_ui/cx.hpp"
+#include "kv_ui/ui.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<std::uint64_t> allocations = 0;
+
+}  // namespace
+
+// Every allocation is counted. GCC takes the matching free for a mismatch once
+// it sees through both.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using kv_core::ui2d::Rect;
+
+
+class LauncherLike final : public kv_ui::screen::Screen {
+ public:
+  LauncherLike() {
+    for (int i = 0; i < 50; ++i) rows_.push_back("Texture pack number " + std::to_string(i + 1) + " by its maker");
+  }
+
+  void run(kv_ui::cx::Cx& cx) override {
+    const float w = cx.view.size[0], h = cx.view.size[1];
+    cx.panel({10, 10, w - 20, h - 20});
+    const std::string_view tabs[] = {"Game", "Texture Packs"};
+    cx.tab_strip(1, {20, 20, w - 40, 20}, tabs, tab_);
+    const char* buttons[] = {"Play", "Install", "Cancel", "Sign Out", "Find Packs", "Open Folder"};
+    for (std::uint64_t i = 0; i < 6; ++i)
+      cx.button(10 + i, {20 + 58 * static_cast<float>(i), h - 44, 54, 20}, buttons[i]);
+    {
+      auto clip = cx.clip_to({20, 46, w - 40, h - 96});
+      for (std::size_t i = 0; i < rows_.size(); ++i)
+        cx.label({20, 46 + 12 * static_cast<float>(i), w - 40, 12}, rows_[i], kv_ui::style::white);
+    }
+  }
+
+ private:
+  std::vector<std::string> rows_;
+  std::size_t tab_ = 0;
+};
+
+struct Setup {
+  std::shared_ptr<const kv_core::registry::Registry> registry;
+  std::shared_ptr<const kv_core::font::Font> font;
+  kv_core::options::Options options;
+
+  Setup() {
+    // Written out and read back as the launcher does at start-up.
+    const auto art = kelvarn_launcher::app::write_art(std::filesystem::temp_directory_path() / "kv-bench-ui");
+    if (!art) std::abort();
+    auto loaded_registry = kv_core::registry::Registry::load(*art);
+    auto loaded_font = kv_core::font::Font::load(*art / "font/default.txt");
+    if (!loaded_registry || !loaded_font) std::abort();
+    registry = std::make_shared<const kv_core::registry::Registry>(std::move(*loaded_registry));
+    font = std::make_shared<const kv_core::font::Font>(std::move(*loaded_font));
+  }
+
+  kv_ui::GameView view() const {
+    const float scale = static_cast<float>(kv_ui::Ui::scale_for(options, 760, 520));
+    return {.registry = *registry, .clock = 1, .size = {760 / scale, 520 / scale}, .pixel = 1 / scale};
+  }
+};
+
+void BM_UiDraw(benchmark::State& state) {
+  Setup setup;
+  kv_ui::Ui ui(setup.registry, setup.font);
+  ui.push_boxed(std::make_unique<LauncherLike>());
+  const kv_ui::GameView view = setup.view();
+  std::size_t paints = ui.draw(view, setup.options).paints.size();
+
+  // Counted outside the timing loop, whose own bookkeeping may allocate.
+  constexpr int counted_frames = 100;
+  const std::uint64_t before = allocations.load();
+  for (int i = 0; i < counted_frames; ++i) benchmark::DoNotOptimize(ui.draw(view, setup.options).paints.data());
+  state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before) / counted_frames;
+
+  for (auto _ : state) paints = ui.draw(view, setup.options).paints.size();
+  state.counters["paints"] = static_cast<double>(paints);
+}
+BENCHMARK(BM_UiDraw);
+
+void BM_CopyPaintsReference(benchmark::State& state) {
+  Setup setup;
+  kv_ui::Ui ui(setup.registry, setup.font);
+  ui.push_boxed(std::make_unique<LauncherLike>());
+  const kv_core::ui2d::DrawList& frame = ui.draw(setup.view(), setup.options);
+  kv_core::ui2d::DrawList copy;
+  for (auto _ : state) {
+    copy.clear();
+    for (const kv_core::ui2d::Paint& paint : frame.paints) copy.push(paint);
+    benchmark::DoNotOptimize(copy.paints.data());
+  }
+  state.counters["paints"] = static_cast<double>(copy.paints.size());
+}
+BENCHMARK(BM_CopyPaintsReference);
+
+}  // namespace

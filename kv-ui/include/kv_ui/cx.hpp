@@ -1,0 +1,203 @@
+#pragma once
+
+// The context of one pass of a screen. The Ui builds one to draw the frame
+// (no event) and one for every input event, and every widget is one call on
+// it that both paints and answers the pass's event, so one piece of screen
+// code serves drawing and input alike:
+//
+//   void run(kv_ui::cx::Cx& cx) override {
+//     cx.panel(area);
+//     if (cx.button(play_id, {x, y, 200, 20}, "Play")) start();
+//   }
+//
+// Widget ids are chosen by the caller and must name the same widget in every
+// pass: presses and the focus refer to them.
+
+#include "kv_core/ui2d.hpp"
+#include "kv_ui/game_view.hpp"
+#include "kv_ui/shared.hpp"
+#include "kv_ui/state.hpp"
+#include "kv_ui/style.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv_core::font {
+class Font;
+}
+namespace kv_core::options {
+struct Options;
+}
+
+namespace kv_ui::cx {
+
+using kv_core::ui2d::Rect;
+using kv_core::ui2d::UiEvent;
+using kv_core::ui2d::UiKey;
+using state::WidgetId;
+
+// The id of part `index` of widget `parent` (the tabs of a strip).
+WidgetId widget_id(WidgetId parent, std::uint64_t index);
+
+namespace source {
+inline constexpr std::uint8_t mouse = 0, touch = 1, pad = 2, key = 3;
+}
+
+struct Activation {
+  bool shift = false;
+  std::uint8_t source = source::mouse;
+  std::uint8_t button = 0;  // 0 primary, 1 secondary, 2 middle
+
+  friend bool operator==(const Activation&, const Activation&) = default;
+};
+
+// What a widget's hit test found in this pass.
+struct Response {
+  bool hovered = false;       // under the mouse, inside the clip
+  bool held = false;          // pressed and the pointer still on it
+  bool focused = false;       // has the focus, and focus is being shown
+  bool long_pressed = false;  // the finger pressing it was held still
+  std::optional<Activation> activation;
+
+  bool clicked() const { return activation && activation->button == 0; }
+};
+
+struct Tooltip {
+  std::vector<std::string> lines;
+  Rect anchor;
+  bool follows_pointer = false;  // else placed above (or below) the anchor
+};
+
+// A button face as drawn: its hit test, and how far its label sits lower
+// (1 when it is pressed in or selected).
+struct ButtonFace : Response {
+  float press_offset = 0;
+};
+
+class Cx;
+
+// Clips everything drawn and hit-tested to a rectangle inside the clip in
+// force, until it ends; see Cx::clip_to.
+class [[nodiscard]] ClipScope {
+ public:
+  ClipScope(Cx& cx, Rect rect);
+  ~ClipScope();
+  ClipScope(const ClipScope&) = delete;
+  ClipScope& operator=(const ClipScope&) = delete;
+
+ private:
+  Cx& cx_;
+  std::optional<Rect> outer_;
+};
+
+class Cx {
+ public:
+  Cx(const GameView& view, kv_core::options::Options& options, const kv_core::font::Font& font,
+     kv_core::ui2d::DrawList& out, state::UiState& ui, Shared& shared, std::vector<state::FocusItem>& focus_items,
+     const UiEvent* event, float dt);
+
+  const GameView& view;
+  kv_core::options::Options& options;
+  const kv_core::font::Font& font;
+  kv_core::ui2d::DrawList& out;
+  state::UiState& ui;
+  Shared& shared;
+  std::optional<WidgetId> group;  // given to the focus items registered now
+  std::vector<state::FocusItem>& focus_items;
+  std::optional<Tooltip> pending_tooltip;  // painted after the pass
+  std::optional<Rect> clip;
+  float dt = 0;  // seconds since the last frame when drawing, 0 for events
+  bool consumed = false;
+
+  // The pass's event; none when drawing or once a widget has taken it.
+  const UiEvent* event() const { return consumed ? nullptr : event_; }
+  // The event is a press (not a repeat) of `key`; it is not taken.
+  bool key(UiKey key) const;
+  // The point lies inside the clip in force (everywhere without one).
+  bool in_clip(std::array<float, 2> point) const;
+
+  void send(UiAction action) { shared.actions.push_back(std::move(action)); }
+  void action(UiAction action) { send(std::move(action)); }
+  void sound(std::string_view name) { send({UiActionKind::Sound, name}); }
+  // The click sound, and a vibration when touch or pad is in use and allowed.
+  void click_feedback();
+
+  // The hit test of a widget that takes no focus of its own.
+  Response region(WidgetId id, Rect rect);
+  // Registers a focus item, then hit-tests as region.
+  Response interact(WidgetId id, Rect rect);
+  // Registers a focus item without hit-testing it.
+  void add_focus_item(WidgetId id, Rect rect, bool keeps_left_right);
+
+  template <class T>
+  T& memory() {
+    return shared.memory.get<T>();
+  }
+
+  // Clips to `rect` (within the clip in force) until the scope ends:
+  // `{ auto scope = cx.clip_to(list_area); ...rows... }`.
+  ClipScope clip_to(Rect rect) { return ClipScope(*this, rect); }
+
+  // Painters. Pictures are the registry's interface pictures, drawn one
+  // picture pixel per GUI pixel; a missing one is left out (a nine-slice
+  // becomes a plain fill).
+
+  // The picture's corners, repeated edges and repeated middle over `rect`;
+  // `border` is the width of its edges in picture pixels.
+  void nine_tinted(std::string_view picture, Rect rect, kv_core::Color tint, float border);
+  void nine(std::string_view picture, Rect rect, float border) { nine_tinted(picture, rect, style::white, border); }
+  void panel(Rect rect) { nine("ui_panel", rect, 4); }
+  void focus_ring(Rect rect);
+  void fill(Rect rect, kv_core::Color color) { out.fill(rect, color); }
+  // The whole picture scaled by `scale`, centred in `rect`.
+  void icon(std::string_view picture, Rect rect, float scale);
+  // The width of the text as shown, translated.
+  float text_width(std::string_view text) const;
+  // The translated text, cut with an ellipsis to fit `max_width`.
+  style::Fitted fit(std::string_view text, float max_width) const;
+  // A line fitted to `rect` and centred in it.
+  void label(Rect rect, std::string_view text, kv_core::Color color);
+  void heading(std::string_view text, float x, float y, float max_width);
+  // An item's icon with its count at the lower right.
+  void stack(Rect rect, const kv_core::item::ItemStack& stack);
+  void progress_bar(Rect rect, float fraction);
+  // Paints the pass's pending tooltip inside the window and clears it.
+  void paint_tooltip();
+
+  // Widgets. Each registers its focus item, hit-tests, draws and tells
+  // whether it was used in this pass.
+
+  ButtonFace button_face(WidgetId id, Rect rect, bool enabled, bool selected);
+  bool button(WidgetId id, Rect rect, std::string_view text) { return button_if(id, rect, text, true); }
+  // Greyed out and never clicked when not enabled.
+  bool button_if(WidgetId id, Rect rect, std::string_view text, bool enabled);
+  // "Text: On" or "Text: Off"; a click flips the value.
+  bool toggle(WidgetId id, Rect rect, std::string_view text, bool& value);
+  // "Text: Choice" (the choice alone without a text); steps through the
+  // choices, backwards with the secondary button or Shift.
+  bool cycle(WidgetId id, Rect rect, std::string_view text, std::span<const std::string_view> choices,
+             std::size_t& index);
+  // A picture on a button, with a tooltip.
+  bool icon_button(WidgetId id, Rect rect, std::string_view picture, std::string_view tip);
+  // A row of tabs of equal width; pad buttons 6 and 7 page through them.
+  bool tab_strip(WidgetId id, Rect rect, std::span<const std::string_view> labels, std::size_t& index);
+  // A horizontal slider over min to max, in steps of `step` (0: any value).
+  bool slider(WidgetId id, Rect rect, std::string_view text, float& value, float min, float max, float step);
+
+ private:
+  bool visible(Rect rect) const;
+  // Text fitted to a width, or the whole text, as a paint.
+  void text(const style::Fitted& text, std::array<float, 2> position, kv_core::Color color, float scale,
+            bool shadow);
+  // The scale of texts for fingers: 2 on a touch screen of small GUI pixels.
+  float large_touch_scale() const;
+  bool hits(Rect rect, std::array<float, 2> point) const;
+
+  const UiEvent* event_;
+};
+
+}  // namespace kv_ui::cx

@@ -1,0 +1,18 @@
+#pragma once
+
+// The game's title screen, shown out of a world when nothing else is.
+
+#include "kv_ui/screen.hpp"
+
+#include <memory>
+
+namespace kv_ui::menus::title {
+
+class TitleScreen final : public screen::Screen {
+ public:
+  static std::unique_ptr<screen::Screen> create();
+
+  void run(cx::Cx& cx) override;
+};
+
+}  // namespace kv_ui::menus::title

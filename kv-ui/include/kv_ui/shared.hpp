@@ -1,0 +1,50 @@
+#pragma once
+
+// What the widgets of every pass share with the Ui: the queued host requests
+// and stack changes, the clipboard and the per-type memory.
+
+#include "kv_ui/action.hpp"
+#include "kv_ui/screen.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace kv_ui {
+
+// One value of each type, made with the type's default on first use and kept
+// as long as the Ui. Values are boxed, so a reference stays valid while other
+// types are added.
+class Memory {
+ public:
+  template <class T>
+  T& get() {
+    auto [entry, added] = values_.try_emplace(std::type_index(typeid(T)));
+    if (added) entry->second = std::make_unique<Held<T>>();
+    return static_cast<Held<T>&>(*entry->second).value;
+  }
+
+ private:
+  struct Value {
+    virtual ~Value() = default;
+  };
+  template <class T>
+  struct Held final : Value {
+    T value{};
+  };
+  std::unordered_map<std::type_index, std::unique_ptr<Value>> values_;
+};
+
+struct Shared {
+  std::optional<std::string> captured_key;  // for the key-binding screen
+  std::vector<UiAction> actions;            // taken by the host after every call
+  std::vector<screen::Command> commands;    // applied by the Ui after every pass
+  std::string clipboard;
+  Memory memory;
+  bool keyboard_shown = false;  // the on-screen keyboard was drawn in this pass
+};
+
+}  // namespace kv_ui

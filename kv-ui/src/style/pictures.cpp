@@ -1,0 +1,75 @@
+#include "kv_core/registry.hpp"
+#include "kv_ui/cx.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv_ui::cx {
+
+namespace {
+
+struct Size {
+  float w, h;
+};
+
+std::optional<Size> picture_size(const kv_core::registry::Registry& registry, std::string_view name) {
+  const auto found = registry.gui.find(name);
+  if (found == registry.gui.end()) return std::nullopt;
+  return Size{static_cast<float>(found->second.width), static_cast<float>(found->second.height)};
+}
+
+}  // namespace
+
+void Cx::nine_tinted(std::string_view picture, Rect rect, kv_core::Color tint, float b) {
+  const std::optional<Size> size = picture_size(view.registry, picture);
+  if (!size) {
+    fill(rect, style::missing_picture);
+    return;
+  }
+  const float x = std::round(rect.x), y = std::round(rect.y), w = std::round(rect.w), h = std::round(rect.h);
+  if (w <= 0 || h <= 0) return;
+  const float bx = std::min(b, std::floor(w / 2)), by = std::min(b, std::floor(h / 2));
+  const std::string_view name = out.keep(picture);
+
+  // Covers one cell with tiles of the picture's part, repeated, the last ones cut.
+  const auto cell = [&](Rect dest, Rect source) {
+    for (float ty = 0; ty < dest.h; ty += source.h) {
+      const float th = std::min(source.h, dest.h - ty);
+      for (float tx = 0; tx < dest.w; tx += source.w) {
+        const float tw = std::min(source.w, dest.w - tx);
+        out.push(kv_core::ui2d::Paint::Image{name, {dest.x + tx, dest.y + ty, tw, th}, Rect{source.x, source.y, tw, th},
+                                             tint});
+      }
+    }
+  };
+  struct Band {
+    float dest, dest_size, source, source_size;
+  };
+  const Band rows[] = {{y, by, 0, by}, {y + by, h - 2 * by, b, size->h - 2 * b}, {y + h - by, by, size->h - by, by}};
+  const Band columns[] = {{x, bx, 0, bx}, {x + bx, w - 2 * bx, b, size->w - 2 * b}, {x + w - bx, bx, size->w - bx, bx}};
+  for (const Band& row : rows) {
+    if (row.dest_size <= 0 || row.source_size <= 0) continue;
+    for (const Band& column : columns) {
+      if (column.dest_size <= 0 || column.source_size <= 0) continue;
+      cell({column.dest, row.dest, column.dest_size, row.dest_size},
+           {column.source, row.source, column.source_size, row.source_size});
+    }
+  }
+}
+
+void Cx::focus_ring(Rect rect) {
+  nine("ui_focus", {rect.x - 3, rect.y - 3, std::max(rect.w + 6, 0.0f), std::max(rect.h + 6, 0.0f)}, 7);
+}
+
+void Cx::icon(std::string_view picture, Rect rect, float scale) {
+  const std::optional<Size> size = picture_size(view.registry, picture);
+  if (!size) return;
+  const float w = size->w * scale, h = size->h * scale;
+  out.push(kv_core::ui2d::Paint::Image{
+      out.keep(picture),
+      {std::floor(rect.x + (rect.w - w) / 2), std::floor(rect.y + (rect.h - h) / 2), w, h},
+      std::nullopt,
+      style::white});
+}
+
+}  // namespace kv_ui::cx
