@@ -3,7 +3,7 @@
 
 #include "gpu_test.hpp"
 #include "test_hooks.hpp"
-#include "virtual_display.hpp"
+#include "kv_test/virtual_display.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -23,7 +23,7 @@ constexpr std::uint32_t width = 64, height = 48;
 class Window : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    display = new VirtualDisplay;
+    display = new kv_test::VirtualDisplay;
     if (display->running() && SDL_Init(SDL_INIT_VIDEO) != 0) ADD_FAILURE() << SDL_GetError();
   }
 
@@ -58,7 +58,7 @@ class Window : public ::testing::Test {
     return {std::move(*adapter), std::move(*device)};
   }
 
-  static inline VirtualDisplay* display = nullptr;
+  static inline kv_test::VirtualDisplay* display = nullptr;
   SDL_Window* window = nullptr;
   Instance instance;
 };
