@@ -68,7 +68,8 @@ const Art& art() {
     std::string pattern = (fs::temp_directory_path() / "kv-bench-art-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     const fs::path folder = take(kelvarn_launcher::app::write_art(pattern));
-    Art read{take(kv_core::registry::Registry::load(folder)), take(kv_core::font::Font::load(folder / "font/default.txt"))};
+    Art read{take(kv_core::registry::Registry::load(folder)),
+             take(kv_core::font::Font::load(folder / "font/default.txt"))};
     fs::remove_all(pattern);
     return read;
   }();
@@ -165,9 +166,12 @@ void BM_BlockPagesLargeUploads(benchmark::State& state) {
   for (std::uint32_t level = 0; level < mips::mip_levels; ++level)
     levels.emplace_back(std::size_t{2048} * (256 >> (2 * level)), Color::rgba(1, 2, 3));
   for (auto _ : state) {
-    const auto page = gpu()->device.create_texture({"block textures", {16, 16, 2048}, mips::mip_levels,
-                                                    kv_gpu::TextureFormat::rgba8_unorm,
-                                                    kv_gpu::TextureUsage::copy_dst | kv_gpu::TextureUsage::texture_binding});
+    const auto page =
+        gpu()->device.create_texture({"block textures",
+                                      {16, 16, 2048},
+                                      mips::mip_levels,
+                                      kv_gpu::TextureFormat::rgba8_unorm,
+                                      kv_gpu::TextureUsage::copy_dst | kv_gpu::TextureUsage::texture_binding});
     for (std::uint32_t level = 0; level < mips::mip_levels; ++level) {
       const std::uint32_t side = 16 >> level;
       gpu()->queue.write_texture({.texture = &page, .mip_level = level}, std::as_bytes(std::span(levels[level])),

@@ -34,7 +34,8 @@ GrowBuffer::GrowBuffer(const kv_gpu::Device& device, std::string label, kv_gpu::
 void GrowBuffer::write(const kv_gpu::Device& device, const kv_gpu::Queue& queue, std::span<const std::byte> bytes) {
   if (bytes.empty()) return;
   if (buffer.size() < bytes.size())
-    buffer = device.create_buffer({label, std::bit_ceil(std::uint64_t{bytes.size()}), usage | kv_gpu::BufferUsage::copy_dst});
+    buffer = device.create_buffer(
+        {label, std::bit_ceil(std::uint64_t{bytes.size()}), usage | kv_gpu::BufferUsage::copy_dst});
   queue.write_buffer(buffer, 0, bytes);
 }
 

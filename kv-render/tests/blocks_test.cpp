@@ -26,7 +26,9 @@ TextureSet set_of(std::vector<PxImage> pictures) {
   return set;
 }
 
-Color colour_of(std::size_t id) { return Color::rgba(static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8), 77); }
+Color colour_of(std::size_t id) {
+  return Color::rgba(static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8), 77);
+}
 
 // Every texel of one level of one layer.
 void expect_filled(const Picture& picture, Color colour) {
@@ -36,7 +38,8 @@ void expect_filled(const Picture& picture, Color colour) {
 using BlockPages = GpuTest;
 
 TEST_F(BlockPages, AFewTexturesGiveTwoSmallPages) {
-  const auto set = set_of({solid(Color::rgba(1, 2, 3)), solid(Color::rgba(1, 2, 3, 0)), solid(Color::rgba(1, 2, 3, 100))});
+  const auto set =
+      set_of({solid(Color::rgba(1, 2, 3)), solid(Color::rgba(1, 2, 3, 0)), solid(Color::rgba(1, 2, 3, 100))});
   const auto pages = load(device, queue, set, 2048);
   EXPECT_EQ(pages.page_size, 2048u);
   EXPECT_EQ(pages.first.size().depth_or_array_layers, 3u);
@@ -81,7 +84,8 @@ TEST_F(BlockPages, BrokenPicturesShowTheMissingPictureAsOpaque) {
   EXPECT_THAT(pages.alpha, ElementsAre(Alpha::opaque, Alpha::opaque, Alpha::opaque));
   EXPECT_THAT(pages.animations, IsEmpty());
   const auto missing = PxImage::missing().frames[0];
-  for (std::uint32_t layer = 0; layer < 3; ++layer) EXPECT_EQ(read_back(pages.first, 0, layer).pixels, missing) << layer;
+  for (std::uint32_t layer = 0; layer < 3; ++layer)
+    EXPECT_EQ(read_back(pages.first, 0, layer).pixels, missing) << layer;
 }
 
 TEST_F(BlockPages, PicturesWithFramesBecomeAnimationsShowingTheirFirstFrame) {

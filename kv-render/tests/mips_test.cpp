@@ -35,16 +35,15 @@ TEST_P(AlphaClasses, FollowTheAlphaOfEveryFrame) {
   EXPECT_EQ(alpha_class(frames), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mips, AlphaClasses,
-    ::testing::Values(ClassCase{"AllOpaque", {{}}, Alpha::opaque},
-                      ClassCase{"OnlyClearAndOpaque", {{0, 255, 0}}, Alpha::cutout},
-                      ClassCase{"OneTexelOf8", {{8}}, Alpha::cutout},
-                      ClassCase{"OneTexelOf9", {{0, 9}}, Alpha::translucent},
-                      ClassCase{"OneTexelOf246", {{246}}, Alpha::translucent},
-                      ClassCase{"Only247And255", {{247, 247}}, Alpha::opaque},
-                      ClassCase{"ALaterFrameCounts", {{0}, {100}}, Alpha::translucent}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Mips, AlphaClasses,
+                         ::testing::Values(ClassCase{"AllOpaque", {{}}, Alpha::opaque},
+                                           ClassCase{"OnlyClearAndOpaque", {{0, 255, 0}}, Alpha::cutout},
+                                           ClassCase{"OneTexelOf8", {{8}}, Alpha::cutout},
+                                           ClassCase{"OneTexelOf9", {{0, 9}}, Alpha::translucent},
+                                           ClassCase{"OneTexelOf246", {{246}}, Alpha::translucent},
+                                           ClassCase{"Only247And255", {{247, 247}}, Alpha::opaque},
+                                           ClassCase{"ALaterFrameCounts", {{0}, {100}}, Alpha::translucent}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Downsample, AveragesLightNotGammaValues) {
   const Color white = Color::rgba(255, 255, 255);

@@ -1,5 +1,7 @@
 #include "kv_render/textures/atlas.hpp"
 
+#include "usage.hpp"
+
 #include <utility>
 
 namespace kv_render::textures::atlas {
@@ -15,8 +17,8 @@ std::optional<AtlasRect> ShelfPacker::place(std::uint32_t width, std::uint32_t h
   // opened among equals.
   AtlasShelf* best = nullptr;
   for (AtlasShelf& shelf : shelves_) {
-    const bool fits = shelf.height >= cell_height && shelf.height <= 2 * cell_height &&
-                      shelf.next_x + cell_width <= width_;
+    const bool fits =
+        shelf.height >= cell_height && shelf.height <= 2 * cell_height && shelf.next_x + cell_width <= width_;
     if (fits && (!best || shelf.height < best->height)) best = &shelf;
   }
   if (best) {
@@ -39,10 +41,8 @@ void ShelfPacker::clear() {
 }
 
 Atlas::Atlas(const kv_gpu::Device& device, std::string label, std::uint32_t side)
-    : texture_(device.create_texture({std::move(label), {side, side, 1}, 1, kv_gpu::TextureFormat::rgba8_unorm,
-                                      // copy_src, so that what was packed can be read back.
-                                      kv_gpu::TextureUsage::copy_dst | kv_gpu::TextureUsage::texture_binding |
-                                          kv_gpu::TextureUsage::copy_src})),
+    : texture_(device.create_texture(
+          {std::move(label), {side, side, 1}, 1, kv_gpu::TextureFormat::rgba8_unorm, uploaded_usage})),
       view_(texture_.create_view()),
       packer_(side) {}
 

@@ -3,6 +3,7 @@
 #include "kv_core/log.hpp"
 #include "kv_core/texture_set.hpp"
 #include "page_writes.hpp"
+#include "usage.hpp"
 
 #include <algorithm>
 #include <array>
@@ -30,10 +31,7 @@ struct Page {
 
 Page make_page(const kv_gpu::Device& device, std::string label, std::uint32_t first_id, std::uint32_t layers) {
   return {device.create_texture({std::move(label), {mips::texture_side, mips::texture_side, layers}, mips::mip_levels,
-                                 kv_gpu::TextureFormat::rgba8_unorm,
-                                 // copy_src, so that what was uploaded can be read back.
-                                 kv_gpu::TextureUsage::copy_dst | kv_gpu::TextureUsage::texture_binding |
-                                     kv_gpu::TextureUsage::copy_src}),
+                                 kv_gpu::TextureFormat::rgba8_unorm, uploaded_usage}),
           first_id, layers, {}};
 }
 
@@ -57,8 +55,8 @@ void fill(Page& page, const kv_core::registry::TextureSet& set, const PxImage& m
     for (std::uint32_t level = 0; level < mips::mip_levels; ++level)
       page.levels[level].insert(page.levels[level].end(), chains[0][level].begin(), chains[0][level].end());
     if (chains.size() > 1)
-      pages.animations.push_back({std::move(chains), 0, 0, id, std::max<std::uint32_t>(picture.frame_time, 1),
-                                  picture.interpolate});
+      pages.animations.push_back(
+          {std::move(chains), 0, 0, id, std::max<std::uint32_t>(picture.frame_time, 1), picture.interpolate});
   }
 }
 
@@ -76,8 +74,8 @@ BlockPages load(const kv_gpu::Device& device, const kv_gpu::Queue& queue, const 
   pages.page_size = std::min(std::max(max_array_layers, 2u), max_page_size);
   const std::size_t page_size = pages.page_size;
   const auto first_layers = static_cast<std::uint32_t>(count < 2 ? 2 : std::min(count, page_size));
-  const auto second_layers =
-      static_cast<std::uint32_t>(std::max<std::size_t>(count > page_size ? std::min(count - page_size, page_size) : 0, 2));
+  const auto second_layers = static_cast<std::uint32_t>(
+      std::max<std::size_t>(count > page_size ? std::min(count - page_size, page_size) : 0, 2));
   if (2 * page_size < count)
     logger.warn("{} textures but the device holds {}; the rest show as missing", count, 2 * page_size);
 
