@@ -2,7 +2,7 @@
 // present, read back, and the acquire failures the renderer must handle.
 
 #include "gpu_test.hpp"
-#include "test_hooks.hpp"
+#include "kv_gpu/test_hooks.hpp"
 #include "kv_test/virtual_display.hpp"
 
 #include <SDL2/SDL.h>
@@ -145,6 +145,10 @@ TEST_F(Window, AcquireFailuresCanBeMadeForTests) {
     EXPECT_TRUE(surface->get_current_texture()) << "only once";
     EXPECT_FALSE(to_string(error).empty());
   }
+  test_hooks::fail_next_acquire(*surface, SurfaceError::lost, 2);
+  EXPECT_EQ(surface->get_current_texture().error(), SurfaceError::lost);
+  EXPECT_EQ(surface->get_current_texture().error(), SurfaceError::lost);
+  EXPECT_TRUE(surface->get_current_texture());
 }
 
 TEST_F(Window, SurfacesWantTheirOwnDeviceAndAnOpenGlWindow) {

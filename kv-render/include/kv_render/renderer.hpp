@@ -8,6 +8,7 @@
 //   if (!renderer) return fail(renderer.error().text());
 
 #include "kv_core/font.hpp"
+#include "kv_core/options.hpp"
 #include "kv_core/result.hpp"
 #include "kv_gpu/device.hpp"
 #include "kv_gpu/instance.hpp"
@@ -18,6 +19,7 @@
 #include "kv_render/env/sky.hpp"
 #include "kv_render/error.hpp"
 #include "kv_render/gpu.hpp"
+#include "kv_render/gui.hpp"
 #include "kv_render/items/models.hpp"
 #include "kv_render/mesh/mesher.hpp"
 #include "kv_render/paint.hpp"
@@ -31,6 +33,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -76,6 +79,32 @@ struct Picture {
   std::uint32_t height = 0;
 };
 
+// What the host hands over each frame.
+struct FrameInput {
+  const paint::WorldView* world = nullptr;  // none outside a world
+  const kv_core::options::Options& options;  // read for vsync
+  const kv_core::ui2d::DrawList& draw_list;
+  double time = 0;               // seconds on the host's clock
+  std::uint32_t gui_scale = 1;   // below 1 counts as 1
+};
+
+// The counters of a drawn frame; all zero when nothing was drawn.
+struct FrameStats {
+  std::uint64_t section_quads = 0;  // of every section holding a mesh
+  std::uint32_t visible_sections = 0;
+  std::uint32_t quads_drawn = 0;    // by the world draws
+  std::uint32_t dynamic_quads = 0;  // of the world things, overlays, name tags and hand
+  std::uint32_t particles = 0;
+  std::uint32_t sections = 0;
+  bool meshing = false;
+
+  friend bool operator==(const FrameStats&, const FrameStats&) = default;
+};
+
+// A read-back's bytes without their row padding, red first, opaque.
+Picture unpad_picture(std::span<const std::byte> rows, std::uint32_t width, std::uint32_t height,
+                      std::uint32_t row_pitch, kv_gpu::TextureFormat format);
+
 // The eight vertex buffers rewritten every frame.
 struct FrameBuffers {
   buffers::GrowBuffer sky;
@@ -113,6 +142,12 @@ class Renderer {
   // device's largest size.
   void resize(std::uint32_t width, std::uint32_t height);
 
+  // Draws a frame: the world (only its background colour without a world
+  // view), the interface over it, then the read-back when want_picture is
+  // set, and shows it. Fails with OutOfMemory when the surface has no memory
+  // for the frame, ReadBack when the asked-for picture cannot be had.
+  kv_core::Result<FrameStats, error::RenderError> render(const FrameInput& input);
+
   kv_gpu::Instance instance;
   kv_gpu::Adapter adapter;
   kv_gpu::Device device;
@@ -126,7 +161,7 @@ class Renderer {
   kv_core::font::Font font;
   std::unique_ptr<entity::skins::SkinStore> skins;
   items::ItemModels items;
-  paint::SceneState scene;
+  paint::SceneState scene_state;
   std::vector<env::sky::Star> stars;
   std::vector<particles::Burst> particle_requests;
   dynamic::Batch sky;
@@ -136,6 +171,7 @@ class Renderer {
   dynamic::Batch hand;
   std::vector<pipelines::LineVertex> outlines;
   std::vector<pipelines::LineVertex> hidden_outlines;
+  gui::GuiBatch gui;
   pipelines::Pipelines pipelines;
   textures::blocks::BlockPages blocks;
   FrameBuffers buffers;
@@ -155,6 +191,10 @@ class Renderer {
   Renderer(kv_gpu::Instance instance, gpu::Gpu gpu, RenderTarget target, Depth depth, kv_core::font::Font font,
            textures::blocks::BlockPages blocks, std::unique_ptr<textures::sheet::SpriteSheet> sheet,
            kv_gpu::TextureFormat format, bool vsync, std::shared_ptr<const Registry> registry);
+
+  // The frame's size: the window's configuration (nothing while paused) or
+  // the offscreen texture's.
+  std::array<std::uint32_t, 2> frame_size() const;
 
   // What both constructors share; fails only when the font cannot be loaded.
   static kv_core::Result<Renderer, error::RenderError> build(kv_gpu::Instance instance, gpu::Gpu gpu,
