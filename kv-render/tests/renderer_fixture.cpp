@@ -2,7 +2,10 @@
 
 #include "kv_core/texture_set.hpp"
 #include "kv_test/files.hpp"
+#include "kv_test/virtual_display.hpp"
 #include "pictures.hpp"
+
+#include <SDL2/SDL.h>
 
 #include <cstdlib>
 
@@ -90,6 +93,19 @@ Picture Probe::draw(const std::function<void(kv_gpu::RenderPass&)>& record, kv_g
   }
   queue.submit(encoder.finish());
   return read_back(device, queue, target);
+}
+
+bool start_windows() {
+  // SDL is never shut down: that closes the display, which unloads Mesa's
+  // driver and turns the memory it still holds into leaks for the leak checker.
+  static const bool started = [] {
+    static kv_test::VirtualDisplay display;
+    if (!display.running()) return false;
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    ADD_FAILURE() << SDL_GetError();
+    return false;
+  }();
+  return started;
 }
 
 bool near(kv_core::Color a, kv_core::Color b, int tolerance) {

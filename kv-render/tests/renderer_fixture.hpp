@@ -67,6 +67,10 @@ class Probe {
   kv_gpu::Texture depth_target;
 };
 
+// Starts the test program's one X server and SDL's video on it, once; the
+// server stops when the program ends. Whether windows can be opened.
+bool start_windows();
+
 // Whether every channel lies within `tolerance`.
 bool near(kv_core::Color a, kv_core::Color b, int tolerance = 1);
 

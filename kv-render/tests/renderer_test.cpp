@@ -1,6 +1,5 @@
 #include "kv_render/renderer.hpp"
 
-#include "kv_test/virtual_display.hpp"
 #include "renderer_fixture.hpp"
 
 #include <SDL2/SDL.h>
@@ -52,16 +51,12 @@ TEST_F(Headless, AMissingFontIsAnAssetsError) {
   EXPECT_THAT(renderer.error().text(), ::testing::StartsWith("assets: "));
 }
 
-// On an X server of the tests' own; SDL stays up, as in the GPU layer's tests.
+// On the test program's own X server.
 class Window : public Headless {
  protected:
-  static void SetUpTestSuite() {
-    display = new kv_test::VirtualDisplay;
-    if (display->running() && SDL_Init(SDL_INIT_VIDEO) != 0) ADD_FAILURE() << SDL_GetError();
-  }
-  static void TearDownTestSuite() {
-    delete display;
-    display = nullptr;
+  void SetUp() override {
+    Headless::SetUp();
+    ASSERT_TRUE(start_windows());
   }
 
   std::shared_ptr<SDL_Window> open(int width, int height) {
@@ -70,11 +65,9 @@ class Window : public Headless {
     return {window, SDL_DestroyWindow};
   }
 
-  static inline kv_test::VirtualDisplay* display = nullptr;
 };
 
 TEST_F(Window, IsConfiguredAtTheDrawableSizeAndPausesWithoutArea) {
-  ASSERT_TRUE(display->running());
   auto renderer = Renderer::create(open(64, 48), test_registry(), assets.path());
   ASSERT_TRUE(renderer) << renderer.error().text();
   auto& window = std::get<WindowTarget>(renderer->target);
