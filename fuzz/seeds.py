@@ -44,6 +44,9 @@ TEXT_SOURCES = {
     "zip_fuzz": [],
     "index_fuzz": ["kv-content/tests/store_index_test.cpp"],
     "functions_fuzz": ["kv-core/tests/functions_test.cpp"],
+    "input_text_fuzz": ["kv-input/tests/text_test.cpp", "kv-input/tests/actions_test.cpp",
+                        "kv-input/tests/input_keyboard_test.cpp"],
+    "recipe_file_fuzz": ["kv-core/tests/recipe_loader_test.cpp", "kv-core/tests/recipe_templates_test.cpp"],
 }
 
 SIMPLE_ESCAPES = {"n": b"\n", "t": b"\t", "r": b"\r", "0": b"\0", "\\": b"\\", '"': b'"', "'": b"'",
