@@ -39,6 +39,8 @@ TEXT_SOURCES = {
     "item_file_fuzz": ["kv-core/tests/block_file_test.cpp", "kv-core/tests/definition_test.cpp"],
     "mob_file_fuzz": ["kv-core/tests/mobdef_test.cpp", "kv-core/tests/registry_definitions_test.cpp"],
     "model_file_fuzz": ["kv-core/tests/model_test.cpp", "kv-core/tests/mobdef_test.cpp"],
+    "wear_file_fuzz": ["kv-core/tests/garment_test.cpp", "kv-core/tests/registry_definitions_test.cpp"],
+    "structure_file_fuzz": ["kv-core/tests/structure_test.cpp", "kv-core/tests/registry_definitions_test.cpp"],
     "zip_fuzz": [],
     "index_fuzz": ["kv-content/tests/store_index_test.cpp"],
     "functions_fuzz": ["kv-core/tests/functions_test.cpp"],

@@ -265,4 +265,59 @@ TEST(WearSlot, ShownPacksTheWornItems) {
   EXPECT_EQ(kv_core::wear::shown(worn), std::uint64_t{7} << 32 | std::uint64_t{0xffff} << 48);
 }
 
+struct WornCase {
+  const char* name;
+  std::vector<std::optional<kv_core::item::ItemStack>> worn;  // head, chest, legs, feet
+  std::uint32_t armour;
+  friend void PrintTo(const WornCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WornArmour : public Items, public testing::WithParamInterface<WornCase> {
+ protected:
+  WornArmour() {
+    for (const char* name : {"helmet", "boots"}) builder.texture(std::string("item/") + name, solid_px("#ffffff"));
+    builder.texture("block/stone", solid_px("#808080"))
+        .blocks("[[block]]\nid = 'stone'\n")
+        .items("[[item]]\nid = 'helmet'\nkind = 'wear:head'\nprotect = 2\n"
+               "[[item]]\nid = 'boots'\nkind = 'wear:feet'\nprotect = 1\n");
+  }
+};
+
+// Item ids: 1 stone, 2 helmet, 3 boots.
+TEST_P(WornArmour, AddsUpWhatIsWornWherever) {
+  kv_core::wear::Worn worn;
+  std::copy(GetParam().worn.begin(), GetParam().worn.end(), worn.begin());
+  EXPECT_EQ(registry().armour(worn), GetParam().armour);
+}
+
+using Stack = kv_core::item::ItemStack;
+INSTANTIATE_TEST_SUITE_P(
+    Table, WornArmour,
+    testing::Values(WornCase{"helmet_boots_on_the_chest_and_stone", {Stack{2, 1, {}}, Stack{3, 1, {}}, Stack{1, 1, {}}, {}}, 3},
+                    WornCase{"empty_slots", {{}, {}, {}, {}}, 0},
+                    WornCase{"count_0", {Stack{2, 0, {}}, {}, {}, {}}, 0},
+                    WornCase{"item_0", {Stack{0, 5, {}}, {}, {}, {}}, 0},
+                    WornCase{"id_past_the_end_reads_nothing", {Stack{999, 1, {}}, {}, {}, Stack{2, 64, {}}}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WornArmour, SlotAndArmourOfAnItem) {
+  using kv_core::wear::WearSlot;
+  EXPECT_TRUE(registry().wearable_on(2, WearSlot::head));
+  EXPECT_FALSE(registry().wearable_on(2, WearSlot::chest));
+  EXPECT_EQ(registry().wear(2), std::pair(WearSlot::head, std::uint8_t{2}));
+  EXPECT_EQ(registry().wear(3), std::pair(WearSlot::feet, std::uint8_t{1}));
+  for (kv_core::item::ItemId id : {0, 1, 999}) {
+    EXPECT_EQ(registry().wear(id).first, WearSlot::none) << id;
+    for (WearSlot slot : {WearSlot::head, WearSlot::chest, WearSlot::legs, WearSlot::feet, WearSlot::none}) {
+      EXPECT_FALSE(registry().wearable_on(id, slot)) << id;
+    }
+  }
+
+  // With no items at all nothing is worn.
+  registry().items.clear();
+  EXPECT_FALSE(registry().wearable_on(2, WearSlot::head));
+  EXPECT_EQ(registry().wear(2), std::pair(WearSlot::none, std::uint8_t{0}));
+  EXPECT_EQ(registry().armour({Stack{2, 1, {}}, {}, {}, {}}), 0u);
+}
+
 }  // namespace

@@ -110,4 +110,34 @@ TEST_F(DefinitionLoad, CreaturesGetTheirEggs) {
   EXPECT_EQ(picture.frames[0][3 * 16 + 8], Color::hex("#808080"));  // spot
 }
 
+TEST_F(DefinitionLoad, StructuresKeepEveryFileInLoadOrder) {
+  write("blocks/stone.toml", "[[block]]\nid = 'stone'\n");
+  write("structures/a/hut.toml", "title = 'First'\nlegend = { s = 'stone' }\n[[layer]]\nrows = ['s']\n");
+  write("structures/b/hut.toml", "title = 'Second'\n[[layer]]\nrows = ['.']\n");
+  write_layer("structures/bad.toml", "title = 'Bad'\nlegend = { s = 'granite' }\n[[layer]]\nrows = ['s']\n");
+
+  const Registry registry = load(true);
+  EXPECT_THAT(registry.warnings, ElementsAre((layer / "structures/bad.toml").string() +
+                                             ": structure bad: legend 's': unknown block 'granite'"));
+  ASSERT_EQ(registry.structures.size(), 2u);
+  EXPECT_EQ(registry.structures[0].name, "hut");
+  EXPECT_EQ(registry.structures[0].title, "First");
+  EXPECT_EQ(registry.structures[0].blocks.at(0).second, registry.state("stone"));
+  EXPECT_EQ(registry.structures[1].name, "hut");
+  EXPECT_EQ(registry.structures[1].title, "Second");
+}
+
+TEST_F(DefinitionLoad, GarmentWarningsOfALayerNameItsWearFolder) {
+  write("textures/item/cap.px", kv_test::solid_px("#ffffff"));
+  write("items/wear.toml", "[[item]]\nid = 'cap'\nkind = 'wear:head'\n");
+  write("wear/cap.toml", "[[wear]]\nitem = 'cap'\n[[wear.part]]\nname = 'top'\nparent = 'head'\n"
+                         "size = [1, 1, 1]\nat = [0, 0, 0]\nfill = '.'\n");
+  write_layer("wear/cap.toml", "[[wear]]\nitem = 'hat'\n");
+
+  const Registry registry = load(true);
+  EXPECT_THAT(registry.warnings,
+              ElementsAre((layer / "wear").string() + ": wear cap: hat is not something to wear"));
+  ASSERT_TRUE(registry.garment(*registry.item_id("cap")));
+}
+
 }  // namespace

@@ -66,6 +66,16 @@ class Color {
 
   constexpr Color with_alpha(std::uint8_t alpha) const { return rgba(r, g, b, alpha); }
 
+  // Red, green and blue times `factor` in single precision, at most 255, cut
+  // toward zero; alpha kept.
+  constexpr Color scaled(float factor) const {
+    const auto channel = [factor](std::uint8_t value) {
+      const float product = static_cast<float>(value) * factor;
+      return static_cast<std::uint8_t>(product < 255.0f ? product : 255.0f);
+    };
+    return rgba(channel(r), channel(g), channel(b), a);
+  }
+
   friend constexpr bool operator==(Color, Color) = default;
 
  private:

@@ -29,7 +29,9 @@
 #include "kv_core/string_map.hpp"
 #include "kv_core/structure.hpp"
 #include "kv_core/texture_set.hpp"
+#include "kv_core/wear.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -82,7 +84,7 @@ struct Registry : block::StateTables {
   std::vector<std::string> warnings;  // in the order met
   functions::Functions functions;
   recipes::Recipes recipes;
-  std::unordered_map<ItemId, std::shared_ptr<const garment::Garment>> garments;
+  std::unordered_map<ItemId, std::shared_ptr<const kv_core::garment::Garment>> garments;
 
   // What only the load needs; empty once it has finished.
   struct Loading {
@@ -113,6 +115,16 @@ struct Registry : block::StateTables {
   std::uint32_t flags_of(StateId state) const;
   // The state a block state text names, such as "door[facing=north,half=top]".
   Result<StateId> parse_state(std::string_view text) const;
+
+  // Things to wear. An id past the item list reads item 0.
+  // Whether the item is something to wear in `slot`.
+  bool wearable_on(ItemId id, kv_core::wear::WearSlot slot) const;
+  // The item's slot and armour points; none and 0 for anything not worn.
+  std::pair<kv_core::wear::WearSlot, std::uint8_t> wear(ItemId id) const;
+  // The armour points of the worn stacks, wherever each is worn.
+  std::uint32_t armour(const kv_core::wear::Worn& worn) const;
+  // What the item draws on the player; null when it draws nothing.
+  std::shared_ptr<const kv_core::garment::Garment> garment(ItemId id) const;
 
   // ---- Building ----
 

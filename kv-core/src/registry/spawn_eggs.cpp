@@ -17,15 +17,6 @@ constexpr std::array<std::string_view, 16> egg_template = {
     "...osbbbbbsso...", "....ossssssoo...", ".....oooooo.....", "................",
 };
 
-// Red, green and blue times `factor` in single precision, at most 255, cut
-// toward zero; alpha kept.
-Color scaled(Color color, float factor) {
-  const auto channel = [&](std::uint8_t value) {
-    return static_cast<std::uint8_t>(std::min(static_cast<float>(value) * factor, 255.0f));
-  };
-  return Color::rgba(channel(color.r), channel(color.g), channel(color.b), color.a);
-}
-
 pixel::PxImage paint_egg(Color base, Color spots) {
   pixel::PxImage egg = pixel::PxImage::blank(16, 16);
   for (std::size_t row = 0; row < egg_template.size(); ++row) {
@@ -36,19 +27,19 @@ pixel::PxImage paint_egg(Color base, Color spots) {
           pixel = base;
           break;
         case 'h':
-          pixel = scaled(base, 1.18f);
+          pixel = base.scaled(1.18f);
           break;
         case 's':
-          pixel = scaled(base, 0.78f);
+          pixel = base.scaled(0.78f);
           break;
         case 'o':
-          pixel = scaled(base, 0.45f);
+          pixel = base.scaled(0.45f);
           break;
         case 'p':
           pixel = spots;
           break;
         case 'q':
-          pixel = scaled(spots, 0.78f);
+          pixel = spots.scaled(0.78f);
           break;
         default:
           break;
