@@ -1,6 +1,10 @@
 // Loading the registry: a large generated data folder (2,000 blocks, 3,000
-// items, 4,000 pictures) and a small one like the launcher's art folder (the
-// palette and 60 interface pictures), whole and stage by stage.
+// items, 4,000 pictures), a small one like the launcher's art folder (the
+// palette and 60 interface pictures) and a folder of definitions (recipe
+// files of about 2,000 recipes, with a layer folder over it), whole and stage
+// by stage.
+
+#include "recipe_book.hpp"
 
 #include "kv_core/registry.hpp"
 #include "kv_core/assets.hpp"
@@ -11,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -157,10 +162,38 @@ const fs::path& small_folder() {
   return folder;
 }
 
-Registry load(const fs::path& folder) {
-  kv_core::Result<Registry> registry = Registry::load(folder);
+// The definitions folder and its layer.
+struct Definitions {
+  fs::path main;
+  kv_core::registry::Layers layers;
+};
+
+const Definitions& definitions_folder() {
+  static const Definitions folders = [] {
+    const fs::path root = make_folder("definitions");
+    write(root / "textures/palette.toml", palette_text());
+    write(root / "items/recipe_items.toml", kv_bench::recipe_items_toml());
+    const std::vector<std::string> texts = kv_bench::recipe_file_texts();
+    for (std::size_t file = 0; file < texts.size(); ++file)
+      write(root / fmt::format("recipes/set{}/file_{}.toml", file % 3, file), texts[file]);
+    const fs::path layer = make_folder("definitions-layer");
+    write(layer / "recipes/more.toml", "[[shapeless]]\nresult = 'made_0'\ningredients = ['part_1', '#parts_3']\n");
+    return Definitions{root, {{layer}, {}}};
+  }();
+  return folders;
+}
+
+Registry load(const fs::path& folder, const kv_core::registry::Layers& layers = {}) {
+  kv_core::Result<Registry> registry = Registry::load_layered(folder, layers);
   if (!registry) std::abort();
   return std::move(*registry);
+}
+
+// The definition stages that can run on their own, over every root: the
+// garments and the recipes.
+void definition_stages(Registry& registry, std::span<const fs::path> roots) {
+  for (const fs::path& root : roots) registry.load_wear(root / "wear");
+  registry.load_recipes(kv_core::registry::recipe_dirs(roots));
 }
 
 // A registry started from the folder's palette, with its pictures found.
@@ -189,6 +222,52 @@ void BM_LoadSmall(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadSmall)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDefinitions(benchmark::State& state) {
+  const Definitions& folders = definitions_folder();
+  for (auto _ : state) {
+    const Registry registry = load(folders.main, folders.layers);
+    benchmark::DoNotOptimize(registry.recipes.recipes.size());
+    state.counters["recipes"] = static_cast<double>(registry.recipes.recipes.size());
+    state.counters["warnings"] = static_cast<double>(registry.warnings.size());
+  }
+}
+BENCHMARK(BM_LoadDefinitions)->Unit(benchmark::kMillisecond);
+
+// Stage: the recipe files of both folders read and built into the book.
+void BM_StageRecipes(benchmark::State& state) {
+  const Definitions& folders = definitions_folder();
+  Registry registry = load(folders.main, folders.layers);
+  const std::vector<fs::path> roots = {folders.main, folders.layers.folders[0]};
+  for (auto _ : state) {
+    registry.load_recipes(kv_core::registry::recipe_dirs(roots));
+    benchmark::DoNotOptimize(registry.recipes.recipes.size());
+  }
+}
+BENCHMARK(BM_StageRecipes)->Unit(benchmark::kMillisecond);
+
+// The definition stages over the small folder, which has no definition
+// folders, against its whole load measured alongside: they should cost
+// nothing measurable.
+void BM_StageDefinitionsSmall(benchmark::State& state) {
+  Registry registry = load(small_folder());
+  const std::vector<fs::path> roots = {small_folder()};
+  using Clock = std::chrono::steady_clock;
+  Clock::duration stages{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    definition_stages(registry, roots);
+    stages += Clock::now() - start;
+    benchmark::DoNotOptimize(registry.recipes.recipes.size());
+  }
+  const auto start = Clock::now();
+  constexpr int loads = 20;
+  for (int i = 0; i < loads; ++i) benchmark::DoNotOptimize(load(small_folder()).gui.size());
+  const double load_time = std::chrono::duration<double>(Clock::now() - start).count() / loads;
+  const double stage_time = std::chrono::duration<double>(stages).count() / static_cast<double>(state.iterations());
+  state.counters["share_of_load_pct"] = 100 * stage_time / load_time;
+}
+BENCHMARK(BM_StageDefinitionsSmall)->Unit(benchmark::kMicrosecond);
 
 // Stage: listing and parsing every picture, decoding none.
 void BM_StageTextures(benchmark::State& state) {
