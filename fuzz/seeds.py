@@ -37,9 +37,13 @@ TEXT_SOURCES = {
     "state_fuzz": ["kv-core/tests/block_test.cpp"],
     "block_file_fuzz": ["kv-core/tests/block_file_test.cpp", "kv-core/tests/definition_test.cpp"],
     "item_file_fuzz": ["kv-core/tests/block_file_test.cpp", "kv-core/tests/definition_test.cpp"],
+    "mob_file_fuzz": ["kv-core/tests/mobdef_test.cpp", "kv-core/tests/registry_definitions_test.cpp"],
+    "model_file_fuzz": ["kv-core/tests/model_test.cpp", "kv-core/tests/mobdef_test.cpp"],
     "zip_fuzz": [],
     "index_fuzz": ["kv-content/tests/store_index_test.cpp"],
     "functions_fuzz": ["kv-core/tests/functions_test.cpp"],
+    "input_text_fuzz": ["kv-input/tests/text_test.cpp", "kv-input/tests/actions_test.cpp",
+                        "kv-input/tests/input_keyboard_test.cpp"],
     "recipe_file_fuzz": ["kv-core/tests/recipe_loader_test.cpp", "kv-core/tests/recipe_templates_test.cpp"],
 }
 

@@ -296,7 +296,7 @@ interact = 'toggle_open'
 }
 
 TEST_F(BlockPass, ModelShapesResolveOneModelPerUse) {
-  builder.model("chair", {}).model("chair_lit", {});
+  builder.model("chair", kv_test::one_box_model()).model("chair_lit", kv_test::one_box_model());
   builder.blocks(R"(
 [[block]]
 id = 'chair'
@@ -333,7 +333,7 @@ class BlockWarning : public BlockPass, public testing::WithParamInterface<Warnin
 
 TEST_P(BlockWarning, IsGivenAndTheBlockKeptOrRefused) {
   const WarningCase& c = GetParam();
-  builder.model("seat", {});
+  builder.model("seat", kv_test::one_box_model());
   builder.blocks(c.blocks);
   EXPECT_EQ(registry().warnings, c.warnings);
   EXPECT_EQ(registry().block_id("x").has_value(), c.added);

@@ -143,6 +143,13 @@ std::string render(const Fault& fault, std::string_view text);
 // The bare error text: the message and the key path.
 std::string render(const Fault& fault);
 
+// The shortest text that reads back as the same number, never in exponent
+// form and always with a decimal point: 2.0, 0.1, 1e20 as
+// 100000000000000000000.0; NaN, inf and -inf. A float is written as the
+// shortest text of the 32-bit value, so 0.1f is 0.1.
+std::string float_text(double value);
+std::string float_text(float value);
+
 // The standard faults.
 Fault invalid_type(const Value& found, std::string_view expected);
 Fault invalid_value(std::int64_t found, std::string_view expected);

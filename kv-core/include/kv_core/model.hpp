@@ -50,6 +50,8 @@ struct RawRotation {
   std::string axis;
   float angle = 0;
   std::optional<std::array<float, 3>> origin;
+
+  static const definition::Record<RawRotation>& record();
 };
 
 struct RawElement {
@@ -60,6 +62,8 @@ struct RawElement {
   std::optional<RawRotation> rotate;
   std::map<std::string, std::array<float, 4>, std::less<>> uv;
   bool glow = false;
+
+  static const definition::Record<RawElement>& record();
 };
 
 // One model file as written.
@@ -70,6 +74,8 @@ struct RawModel {
   definition::TextTable textures;
   std::vector<RawElement> element;
   std::vector<Box> collision;
+
+  static const definition::Record<RawModel>& record();
 
   // Reads a parsed model file.
   static Result<RawModel> deserialize(const definition::Document& document);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <concepts>
 
 namespace kv_core::definition {
 namespace {
@@ -35,9 +36,8 @@ std::string debug_quoted(std::string_view text) {
   return out + "\"";
 }
 
-// Shortest text that reads back as the same number, never in exponent form,
-// and with a decimal point: 2.0, 0.1, 1e20 as 100000000000000000000.0.
-std::string float_text(double value) {
+template <std::floating_point F>
+std::string shortest_text(F value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   char buffer[400];
@@ -91,6 +91,9 @@ std::size_t char_count(std::string_view text) {
 }
 
 }  // namespace
+
+std::string float_text(double value) { return shortest_text(value); }
+std::string float_text(float value) { return shortest_text(value); }
 
 Fault invalid_type(const Value& value, std::string_view expected) {
   return {fmt::format("invalid type: {}, expected {}", found(value), expected), {}, {}};

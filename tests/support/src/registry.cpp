@@ -66,6 +66,14 @@ pink = ["#804050", "#c06080", "#f080a0"]
 )";
 }
 
+kv_core::model::RawModel one_box_model() {
+  kv_core::model::RawElement box;
+  box.to = {16, 16, 16};
+  kv_core::model::RawModel model;
+  model.element.push_back(std::move(box));
+  return model;
+}
+
 std::string solid_px(std::string_view colour) {
   std::string px = fmt::format("a {}\n---\n", colour);
   for (int row = 0; row < 16; ++row) px += "aaaaaaaaaaaaaaaa\n";

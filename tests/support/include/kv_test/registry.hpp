@@ -20,6 +20,11 @@ namespace kv_test {
 // A palette with a "gray" ramp and the 16 dye ramps.
 std::string_view test_palette();
 
+// A block model of one element filling the cell and drawing no face, as a
+// models file holding only `element = [{ from = [0, 0, 0], to = [16, 16, 16] }]`
+// gives.
+kv_core::model::RawModel one_box_model();
+
 // The text of a 16 × 16 .px picture in one colour word ("#ff000080" for half
 // clear red).
 std::string solid_px(std::string_view colour);
