@@ -36,7 +36,8 @@ const Book& book() {
     Book made;
     const kv_core::Result<kv_core::item::ItemFile> items = kv_core::item::read_item_file(kv_bench::recipe_items_toml());
     if (!items) std::abort();
-    for (const kv_core::definition::Value& entry : items->item) made.registry.add_item(*kv_core::item::read_item(entry));
+    for (const kv_core::definition::Value& entry : items->item)
+      made.registry.add_item(*kv_core::item::read_item(entry));
     std::vector<kv_core::recipes::Source> files;
     for (std::string& text : kv_bench::recipe_file_texts()) {
       files.push_back({fmt::format("recipes/file_{}", files.size()), std::move(text)});

@@ -338,7 +338,8 @@ void BM_StageCreatures(benchmark::State& state) {
   for (auto _ : state) {
     std::size_t parts = 0;
     for (const fs::path& file : files) {
-      kv_core::Result<kv_core::mobdef::RawMob> raw = kv_core::mobdef::RawMob::parse(kv_core::definition::file_text(file));
+      kv_core::Result<kv_core::mobdef::RawMob> raw =
+          kv_core::mobdef::RawMob::parse(kv_core::definition::file_text(file));
       if (!raw) std::abort();
       kv_core::Result<kv_core::mobdef::Mob> mob = raw->build(registry.palette);
       if (!mob) std::abort();

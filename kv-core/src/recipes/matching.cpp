@@ -163,8 +163,9 @@ Stock tally(std::span<const std::pair<ItemId, std::uint32_t>> counts) {
   std::unordered_map<ItemId, std::uint32_t> sums;
   for (const auto& [item, count] : counts) sums[item] += count;
   Stock stock(sums.begin(), sums.end());
-  std::sort(stock.begin(), stock.end(),
-            [](const auto& a, const auto& b) { return a.second != b.second ? a.second > b.second : a.first < b.first; });
+  std::sort(stock.begin(), stock.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  });
   return stock;
 }
 
