@@ -1,16 +1,23 @@
 // Loading the registry: a large generated data folder (2,000 blocks, 3,000
-// items, 4,000 pictures) and a small one like the launcher's art folder (the
-// palette and 60 interface pictures), whole and stage by stage.
+// items, 4,000 pictures), a small one like the launcher's art folder (the
+// palette and 60 interface pictures) and a folder of definitions (300 block
+// models with their blocks, 80 creatures, recipe files of about 2,000
+// recipes, with a layer folder over it), whole and stage by stage.
+
+#include "recipe_book.hpp"
 
 #include "kv_core/registry.hpp"
 #include "kv_core/assets.hpp"
 #include "kv_core/block_file.hpp"
 #include "kv_core/file.hpp"
 #include "kv_core/item_file.hpp"
+#include "kv_core/mobdef.hpp"
+#include "kv_core/model.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -157,10 +164,104 @@ const fs::path& small_folder() {
   return folder;
 }
 
-Registry load(const fs::path& folder) {
-  kv_core::Result<Registry> registry = Registry::load(folder);
+constexpr int model_count = 300;
+constexpr int mob_count = 80;
+
+// A block model of one to four boxes.
+std::string model_file(int i) {
+  std::string text;
+  for (int element = 0; element <= i % 4; ++element) {
+    const int low = element * 4;
+    text += fmt::format("[[element]]\nfrom = [{0}, {0}, {0}]\nto = [{1}, {1}, {1}]\ntex = '{2}'\n", low, low + 4,
+                        element % 2 ? "stone" : "dirt");
+  }
+  return text;
+}
+
+// A creature of ten parts hanging from its body, in three variants.
+std::string mob_file(int i) {
+  std::string text = fmt::format(
+      "id = 'mob_{0}'\nname = 'Mob {0}'\ncategory = 'animal'\nhitbox = [0.6, 0.7]\nanim = 'biped'\n"
+      "egg = ['#102030', 'gray.1']\npalette = {{ o = '#e08020', w = '#f0f0f0', k = 'gray.0' }}\n"
+      "[[part]]\nname = 'body'\nsize = [8, 6, 12]\nat = [-4, 6, -6]\nfill = 'o'\n"
+      "front = '''\nowwwwwwo\nokkkkkko\nowwwwwwo\nowwwwwwo\nokkkkkko\nowwwwwwo\n'''\n",
+      i);
+  for (int part = 1; part < 10; ++part) {
+    text += fmt::format(
+        "[[part]]\nname = 'part_{0}'\nparent = 'body'\nsize = [{1}, 4, 3]\nat = [{2}, 0, -1]\n"
+        "pivot = [0, 4, 0]\nrot = [{3}, 0, 0]\nfill = '{4}'\n",
+        part, 2 + part % 3, part - 5, part * 5, part % 2 ? 'w' : 'k');
+  }
+  for (const char* variant : {"snow", "dusk", "pale"}) {
+    text += fmt::format("[[variant]]\nname = '{}'\npalette = {{ o = '#{}' }}\n", variant,
+                        variant[0] == 's' ? "f0f0f0" : variant[0] == 'd' ? "402010" : "e0c0a0");
+  }
+  return text;
+}
+
+// The definitions folder and its layer.
+struct Definitions {
+  fs::path main;
+  kv_core::registry::Layers layers;
+};
+
+const Definitions& definitions_folder() {
+  static const Definitions folders = [] {
+    const fs::path root = make_folder("definitions");
+    write(root / "textures/palette.toml", palette_text());
+    write(root / "textures/block/stone.px", picture(1));
+    write(root / "textures/block/dirt.px", picture(2));
+    std::string blocks;
+    for (int i = 0; i < model_count; ++i) {
+      write(root / fmt::format("models/set{}/m_{}.toml", i % 5, i), model_file(i));
+      blocks += fmt::format("[[block]]\nid = 'mblock_{0}'\nshape = 'model:m_{0}'\n", i);
+    }
+    write(root / "blocks/models.toml", blocks);
+    for (int i = 0; i < mob_count; ++i) write(root / fmt::format("mobs/mob_{}.toml", i), mob_file(i));
+    write(root / "items/recipe_items.toml", kv_bench::recipe_items_toml());
+    const std::vector<std::string> texts = kv_bench::recipe_file_texts();
+    for (std::size_t file = 0; file < texts.size(); ++file)
+      write(root / fmt::format("recipes/set{}/file_{}.toml", file % 3, file), texts[file]);
+    const fs::path layer = make_folder("definitions-layer");
+    write(layer / "models/m_0.toml", model_file(3));
+    write(layer / "mobs/mob_layer.toml", mob_file(mob_count));
+    write(layer / "recipes/more.toml", "[[shapeless]]\nresult = 'made_0'\ningredients = ['part_1', '#parts_3']\n");
+    return Definitions{root, {{layer}, {}}};
+  }();
+  return folders;
+}
+
+// The read block models of the definitions folder, by name.
+kv_core::StringMap<kv_core::model::RawModel> read_models() {
+  kv_core::StringMap<kv_core::model::RawModel> models;
+  for (const fs::path& file : kv_core::assets::files_with_ext(definitions_folder().main / "models", "toml")) {
+    kv_core::Result<kv_core::definition::Document> document =
+        kv_core::definition::parse(kv_core::definition::file_text(file));
+    if (!document) std::abort();
+    kv_core::Result<kv_core::model::RawModel> model = kv_core::model::RawModel::deserialize(*document);
+    if (!model) std::abort();
+    models.insert_or_assign(kv_core::assets::stem(file), std::move(*model));
+  }
+  return models;
+}
+
+Registry load(const fs::path& folder, const kv_core::registry::Layers& layers = {}) {
+  kv_core::Result<Registry> registry = Registry::load_layered(folder, layers);
   if (!registry) std::abort();
   return std::move(*registry);
+}
+
+// The definition stages over every root: listing the model, creature and
+// structure files, the garments and the recipes.
+void definition_stages(Registry& registry, std::span<const fs::path> roots) {
+  std::size_t files = 0;
+  for (const fs::path& root : roots) {
+    for (const char* folder : {"models", "mobs", "structures"})
+      files += kv_core::assets::files_with_ext(root / folder, "toml").size();
+    registry.load_wear(root / "wear");
+  }
+  registry.load_recipes(kv_core::registry::recipe_dirs(roots));
+  benchmark::DoNotOptimize(files);
 }
 
 // A registry started from the folder's palette, with its pictures found.
@@ -189,6 +290,100 @@ void BM_LoadSmall(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadSmall)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDefinitions(benchmark::State& state) {
+  const Definitions& folders = definitions_folder();
+  for (auto _ : state) {
+    const Registry registry = load(folders.main, folders.layers);
+    benchmark::DoNotOptimize(registry.recipes.recipes.size());
+    state.counters["models"] = static_cast<double>(registry.models.size());
+    state.counters["mobs"] = static_cast<double>(registry.mobs.size());
+    state.counters["recipes"] = static_cast<double>(registry.recipes.recipes.size());
+    state.counters["warnings"] = static_cast<double>(registry.warnings.size());
+  }
+}
+BENCHMARK(BM_LoadDefinitions)->Unit(benchmark::kMillisecond);
+
+// Stage: reading and parsing the block model files.
+void BM_StageModels(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(read_models().size());
+}
+BENCHMARK(BM_StageModels)->Unit(benchmark::kMillisecond);
+
+// Stage: the block pass over the blocks that use the models, each model
+// resolved for its block.
+void BM_StageBlockPassWithModels(benchmark::State& state) {
+  const fs::path& folder = definitions_folder().main;
+  std::vector<std::string> warnings;
+  const auto definitions =
+      kv_core::block::read_block_files(kv_core::assets::files_with_ext(folder / "blocks", "toml"), warnings);
+  const kv_core::StringMap<kv_core::model::RawModel> models = read_models();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Registry registry = with_textures(folder);
+    registry.loading.raw_models = models;
+    state.ResumeTiming();
+    for (const auto& definition : definitions) registry.add_block_definition(definition.raw);
+    benchmark::DoNotOptimize(registry.models.size());
+    state.counters["models"] = static_cast<double>(registry.models.size());
+  }
+}
+BENCHMARK(BM_StageBlockPassWithModels)->Unit(benchmark::kMillisecond);
+
+// Stage: reading the creature files and building each creature.
+void BM_StageCreatures(benchmark::State& state) {
+  const fs::path& folder = definitions_folder().main;
+  const std::vector<fs::path> files = kv_core::assets::files_with_ext(folder / "mobs", "toml");
+  const Registry registry = with_textures(folder);
+  for (auto _ : state) {
+    std::size_t parts = 0;
+    for (const fs::path& file : files) {
+      kv_core::Result<kv_core::mobdef::RawMob> raw =
+          kv_core::mobdef::RawMob::parse(kv_core::definition::file_text(file));
+      if (!raw) std::abort();
+      kv_core::Result<kv_core::mobdef::Mob> mob = raw->build(registry.palette);
+      if (!mob) std::abort();
+      parts += mob->parts.size();
+    }
+    benchmark::DoNotOptimize(parts);
+  }
+}
+BENCHMARK(BM_StageCreatures)->Unit(benchmark::kMillisecond);
+
+// Stage: the recipe files of both folders read and built into the book.
+void BM_StageRecipes(benchmark::State& state) {
+  const Definitions& folders = definitions_folder();
+  Registry registry = load(folders.main, folders.layers);
+  const std::vector<fs::path> roots = {folders.main, folders.layers.folders[0]};
+  for (auto _ : state) {
+    registry.load_recipes(kv_core::registry::recipe_dirs(roots));
+    benchmark::DoNotOptimize(registry.recipes.recipes.size());
+  }
+}
+BENCHMARK(BM_StageRecipes)->Unit(benchmark::kMillisecond);
+
+// The definition stages over the small folder, which has no definition
+// folders, against its whole load measured alongside: they should cost
+// nothing measurable.
+void BM_StageDefinitionsSmall(benchmark::State& state) {
+  Registry registry = load(small_folder());
+  const std::vector<fs::path> roots = {small_folder()};
+  using Clock = std::chrono::steady_clock;
+  Clock::duration stages{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    definition_stages(registry, roots);
+    stages += Clock::now() - start;
+    benchmark::DoNotOptimize(registry.recipes.recipes.size());
+  }
+  const auto start = Clock::now();
+  constexpr int loads = 20;
+  for (int i = 0; i < loads; ++i) benchmark::DoNotOptimize(load(small_folder()).gui.size());
+  const double load_time = std::chrono::duration<double>(Clock::now() - start).count() / loads;
+  const double stage_time = std::chrono::duration<double>(stages).count() / static_cast<double>(state.iterations());
+  state.counters["share_of_load_pct"] = 100 * stage_time / load_time;
+}
+BENCHMARK(BM_StageDefinitionsSmall)->Unit(benchmark::kMicrosecond);
 
 // Stage: listing and parsing every picture, decoding none.
 void BM_StageTextures(benchmark::State& state) {

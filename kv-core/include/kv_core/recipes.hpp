@@ -1,7 +1,8 @@
 #pragma once
 
 // The recipe book: crafting, smelting and fuel, built from the recipe files
-// of every data folder.
+// of every data folder, and the crafting plans that say which recipes a
+// player's slots can make and how.
 //
 // A recipe file's entries may be templates: `each` repeats an entry over a
 // list of texts or tables of texts, `colors = true` over the 16 dye names,
@@ -14,6 +15,7 @@
 #include "kv_core/result.hpp"
 #include "kv_core/string_map.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -41,6 +43,8 @@ using RecipeId = std::uint16_t;
 struct Ingredient {
   std::vector<ItemId> items;       // never empty, ascending, no repeats
   std::optional<std::string> tag;  // the tag's name when it was written "#name"
+
+  bool accepts(ItemId item) const;
 
   friend bool operator==(const Ingredient&, const Ingredient&) = default;
 };
@@ -70,6 +74,11 @@ struct Recipe {
   ItemStack result;   // count 1 up to the item's stack size, no data
   Shape shape;
   RecipeId id = 0;
+
+  // Whether it can be laid in a grid of side × side cells: a shapeless
+  // recipe of k ingredients takes 1 row for one, 2 for up to 4, else 3,
+  // and as many columns as that needs.
+  bool fits(unsigned side) const;
 };
 
 // What a furnace makes of one input item.
@@ -83,6 +92,25 @@ struct Smelting {
 struct Source {
   std::string name;
   std::string text;
+};
+
+// What a player holds, one entry per distinct item: most plentiful first,
+// then by ItemId.
+using Stock = std::vector<std::pair<ItemId, std::uint32_t>>;
+
+// Cells of a crafting grid are numbered row × 3 + column whatever its side,
+// so a 2 × 2 grid uses 0, 1, 3 and 4.
+inline constexpr std::size_t grid_cells = 9;
+
+// One recipe the stock can make, and how.
+struct Plan {
+  RecipeId recipe = 0;
+  ItemStack result;
+  std::array<std::optional<ItemId>, grid_cells> cells;  // the stock item laid in each cell
+  std::vector<ItemStack> uses;       // one stack per item laid, in the order first laid
+  std::vector<ItemStack> leftovers;  // the remainders of the items laid, merged the same way
+
+  friend bool operator==(const Plan&, const Plan&) = default;
 };
 
 struct Loaded;
@@ -99,12 +127,32 @@ struct Recipes {
   // Builds the book from the recipe files, in order, over the registry's
   // items and blocks. Every problem is one warning; none stops the load.
   static Loaded load(std::span<const Source> files, const registry::Registry& registry);
+
+  // The plan of every recipe, in RecipeId order, that fits a grid of `side`
+  // (above 3 counts as 3) and that the slots can fill. Stacks that carry
+  // data never serve.
+  std::vector<Plan> craftable(std::span<const std::optional<ItemStack>> slots, unsigned side) const;
+  // How the stock fills one recipe in a grid of `side`; none when the recipe
+  // does not fit or the stock cannot fill it.
+  std::optional<Plan> plan(const Recipe& recipe, const Stock& stock, unsigned side) const;
 };
 
 struct Loaded {
   Recipes recipes;
   std::vector<std::string> warnings;  // in the order they arose
 };
+
+// The item and count of every slot that can serve a recipe, in slot order:
+// empty slots, stacks of nothing or of count 0 and stacks with data left out.
+Stock stock_of(std::span<const std::optional<ItemStack>> slots);
+// The counts summed per item and ordered as a Stock.
+Stock tally(std::span<const std::pair<ItemId, std::uint32_t>> counts);
+
+// Which stock entry serves each ingredient, in order: a matching in which
+// entry i serves at most its count of ingredients, each taking the most
+// plentiful item it accepts that has room, and moving an earlier ingredient
+// to another entry when that makes room. None when no such matching exists.
+std::optional<std::vector<std::size_t>> assign(std::span<const Ingredient* const> ingredients, const Stock& stock);
 
 // ---------------------------------------------------------------------------
 // Templates.

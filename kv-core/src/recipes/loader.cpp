@@ -50,12 +50,6 @@ void each_entry(std::vector<std::string>& warnings, std::string_view label, cons
   }
 }
 
-}  // namespace
-
-// ---- Look-ups ----
-
-namespace {
-
 // The item an id names; "nothing" counts as no item.
 Result<ItemId> known_item(const registry::Registry& registry, std::string_view id) {
   const std::optional<ItemId> item = registry.item_id(id);
@@ -68,7 +62,8 @@ Result<ItemStack> result_stack(const registry::Registry& registry, std::string_v
   Result<ItemId> item = known_item(registry, id);
   if (!item) return fail(std::move(item).error());
   const std::uint8_t stack = registry.items[*item].stack;
-  if (count == 0 || count > stack) return fail(fmt::format("{} cannot be made {} at a time (stack of {})", id, count, stack));
+  if (count == 0 || count > stack)
+    return fail(fmt::format("{} cannot be made {} at a time (stack of {})", id, count, stack));
   return ItemStack{*item, count, std::nullopt};
 }
 
@@ -78,6 +73,8 @@ void sort_unique(std::vector<ItemId>& items) {
 }
 
 }  // namespace
+
+// ---- Look-ups ----
 
 Result<Ingredient> Loader::ingredient(std::string_view text, ItemId result) {
   if (text.starts_with('#')) {
