@@ -86,7 +86,7 @@ DrawList launcher_screen() {
 }
 
 void construction_and_first_frame(benchmark::State& state) {
-  const kv_core::options::Options options;
+  const kv_core::options::Options options{};
   const DrawList list = launcher_screen();
   for (auto _ : state) {
     Renderer renderer = take(Renderer::headless(width, height, art().registry, art().folder));
@@ -140,7 +140,7 @@ struct Frames : benchmark::Fixture {
   }
   std::unique_ptr<Renderer> renderer;
   const DrawList list = launcher_screen();
-  const kv_core::options::Options options;
+  const kv_core::options::Options options{};
 };
 
 BENCHMARK_DEFINE_F(Frames, draw_gui)(benchmark::State& state) {
