@@ -21,6 +21,7 @@
 #include "kv_ui/widgets/scroll.hpp"
 #include "kv_ui/widgets/text_field.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -42,6 +43,11 @@ using kv_core::ui2d::Rect;
 using kv_core::ui2d::UiEvent;
 using kv_core::ui2d::UiKey;
 using state::WidgetId;
+
+// Rectangles hold their left and top edges, not their right and bottom ones.
+inline bool inside(Rect r, std::array<float, 2> p) {
+  return r.x <= p[0] && p[0] < r.x + r.w && r.y <= p[1] && p[1] < r.y + r.h;
+}
 
 // The id of part `index` of widget `parent` (the tabs of a strip).
 WidgetId widget_id(WidgetId parent, std::uint64_t index);

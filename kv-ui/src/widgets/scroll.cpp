@@ -43,8 +43,6 @@ namespace {
 constexpr float stopping_tap_speed = 40;  // a tap on a list flinging faster only stops it
 constexpr float min_thumb = 15;
 
-bool inside(Rect r, std::array<float, 2> p) { return r.x <= p[0] && p[0] < r.x + r.w && r.y <= p[1] && p[1] < r.y + r.h; }
-
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "kv_core/player.hpp"
 #include "kv_core/unicode.hpp"
 #include "kv_ui/widgets/text_field.hpp"
+#include "widgets/shown_text.hpp"
 
 #include <algorithm>
 
@@ -11,6 +12,7 @@ using kv_core::ui2d::UiKey;
 namespace {
 
 constexpr std::size_t default_max_chars = 256;
+constexpr std::string_view section_sign = "\u00A7";
 
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
@@ -159,16 +161,28 @@ bool TextField::key(UiKey key, bool shift, bool command, std::string& clipboard)
   }
 }
 
-std::string escape_section_signs(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
+std::size_t shown_size(std::string_view text) {
+  std::size_t signs = 0;
+  for (std::size_t at = text.find(section_sign); at != std::string_view::npos; at = text.find(section_sign, at + 2))
+    ++signs;
+  return text.size() - signs;  // each two-byte sign becomes one byte
+}
+
+char* write_shown(std::string_view text, char* out) {
   for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t at = pos;
-    if (kv_core::unicode::next(text, pos) == U'\u00A7')
-      shown += '&';
-    else
-      shown.append(text.substr(at, pos - at));
+    if (text.substr(pos, section_sign.size()) == section_sign) {
+      *out++ = '&';
+      pos += section_sign.size();
+    } else {
+      *out++ = text[pos++];
+    }
   }
+  return out;
+}
+
+std::string escape_section_signs(std::string_view text) {
+  std::string shown(shown_size(text), '\0');
+  write_shown(text, shown.data());
   return shown;
 }
 

@@ -1,10 +1,10 @@
 #include "kv_core/font.hpp"
 #include "kv_core/unicode.hpp"
 #include "kv_ui/cx.hpp"
+#include "widgets/shown_text.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace kv_ui::cx {
 
@@ -14,7 +14,6 @@ using widgets::text_field::TextFieldResult;
 namespace {
 
 constexpr double double_press_seconds = 0.35;
-constexpr std::string_view section_sign = "\u00A7";
 constexpr std::string_view word_joiner = "\u2060";  // marks a text as never to be translated
 constexpr kv_core::Color selection_colour = kv_core::Color::from_abgr(0xFFA07056);
 
@@ -45,19 +44,8 @@ std::size_t offset_at(const kv_core::font::Font& font, std::string_view text, fl
 // The part of the field's text as shown, never translated, written into the
 // frame's own text storage.
 std::string_view Cx::field_text(std::string_view part) {
-  std::size_t signs = 0;
-  for (std::size_t at = part.find(section_sign); at != std::string_view::npos; at = part.find(section_sign, at + 2))
-    ++signs;
-  const std::span<char> room = out.text_room(word_joiner.size() + part.size() - signs);
-  char* write = std::copy(word_joiner.begin(), word_joiner.end(), room.data());
-  for (std::size_t pos = 0; pos < part.size();) {
-    if (part.substr(pos, section_sign.size()) == section_sign) {
-      *write++ = '&';
-      pos += section_sign.size();
-    } else {
-      *write++ = part[pos++];
-    }
-  }
+  const std::span<char> room = out.text_room(word_joiner.size() + widgets::text_field::shown_size(part));
+  widgets::text_field::write_shown(part, std::copy(word_joiner.begin(), word_joiner.end(), room.data()));
   return {room.data(), room.size()};
 }
 
