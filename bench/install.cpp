@@ -116,7 +116,7 @@ void InstallDownload(benchmark::State& state) {
   std::atomic<bool> cancel{false};
   for (auto _ : state) {
     fs::remove(part);
-    if (!net::download(w.base, "bench", net::platform, part, progress, cancel)) state.SkipWithError("download failed");
+    if (!net::download(w.base, "bench", net::platform, part, w.release.size, progress, cancel)) state.SkipWithError("download failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.release.size));
 }

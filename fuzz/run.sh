@@ -33,7 +33,7 @@ python3 fuzz/seeds.py "$build/seeds" "${targets[@]}"
 dictionary() {
   case $1 in
     records_fuzz | pack_mcmeta_fuzz | index_fuzz) echo json ;;
-    pack_toml_fuzz | palette_fuzz | block_file_fuzz | item_file_fuzz | mob_file_fuzz | model_file_fuzz) echo toml ;;
+    pack_toml_fuzz | palette_fuzz | block_file_fuzz | item_file_fuzz | mob_file_fuzz | model_file_fuzz | recipe_file_fuzz) echo toml ;;
     px_fuzz) echo px ;;
     font_fuzz) echo font ;;
     lang_fuzz) echo lang ;;

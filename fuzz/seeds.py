@@ -44,6 +44,7 @@ TEXT_SOURCES = {
     "functions_fuzz": ["kv-core/tests/functions_test.cpp"],
     "input_text_fuzz": ["kv-input/tests/text_test.cpp", "kv-input/tests/actions_test.cpp",
                         "kv-input/tests/input_keyboard_test.cpp"],
+    "recipe_file_fuzz": ["kv-core/tests/recipe_loader_test.cpp", "kv-core/tests/recipe_templates_test.cpp"],
     "text_field_fuzz": ["kv-ui/tests/text_field_test.cpp"],
 }
 

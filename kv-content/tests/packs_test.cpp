@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -237,6 +238,20 @@ TEST(Packs, FolderPacksAreReadEightFoldersDeep) {
   const auto source = kv_content::packs::open_pack(pack.path());
   ASSERT_TRUE(source) << source.error();
   EXPECT_EQ(source->paths, std::vector<std::string>{"1/2/3/4/5/6/7/8/in.px"});
+}
+
+TEST(Packs, LinksBackToAFolderAlreadyReadAreNotFollowed) {
+  kv_test::TempDir pack;
+  kv_test::write_file(pack / "pack.toml", "");
+  kv_test::write_file(pack / "textures/a.px", "");
+  for (int i = 0; i < 10; ++i) fs::create_directory_symlink(".", pack / ("again" + std::to_string(i)));
+  fs::create_directory_symlink("..", pack / "textures/up");
+  fs::create_directory_symlink("../round", pack / "round");  // a link to itself
+  const auto source = kv_content::packs::open_pack(pack.path());
+  ASSERT_TRUE(source) << source.error();
+  std::vector<std::string> paths = source->paths;
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{"pack.toml", "round", "textures/a.px"}));
 }
 
 TEST(Packs, OnlyTheFirstFortyThousandPathsCount) {

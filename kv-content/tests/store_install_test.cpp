@@ -110,14 +110,14 @@ TEST_F(Install, ReplacesAnInstalledPackWhole) {
   const std::string second = pack_zip({texture}, "1.1");
   ASSERT_TRUE(install(first, offer_for(first)));
   EXPECT_EQ(store::installed_version(game.path(), "stone"), "1.0");
-  // A stale part file, even a link to somewhere else, is replaced rather than written through.
+  // A link planted where an older install put its part file is never written through.
   kv_test::write_file(game / "elsewhere", "keep");
   fs::create_symlink(game / "elsewhere", packs() / ".stone.zip.part");
 
   ASSERT_TRUE(install(second, offer_for(second)));
   EXPECT_EQ(kv_test::read_file(packs() / "stone.zip"), second);
   EXPECT_EQ(store::installed_version(game.path(), "stone"), "1.1");
-  EXPECT_EQ(kv_test::folder_names(packs()), std::vector<std::string>{"stone.zip"});
+  EXPECT_EQ(kv_test::folder_names(packs()), (std::vector<std::string>{".stone.zip.part", "stone.zip"}));
   EXPECT_EQ(kv_test::read_file(game / "elsewhere"), "keep");
 }
 
@@ -152,8 +152,19 @@ TEST_F(Install, RemoveTakesOutPackFilesOnly) {
   EXPECT_EQ(odd.error(), "That pack has an odd name.");
 }
 
-TEST(Scratch, LiesInTheCacheFolderBesideTheGamesFolders) {
-  EXPECT_EQ(store::scratch("/games/kelvarn", "stone"), fs::path("/games/kelvarn/.cache/stone.zip.download"));
+TEST(Scratch, IsANewFileOfItsOwnInTheCacheFolderBesideTheGamesFolders) {
+  kv_test::TempDir game;
+  auto first = store::scratch(game.path(), "stone");
+  auto second = store::scratch(game.path(), "stone");
+  ASSERT_TRUE(first) << first.error();
+  ASSERT_TRUE(second) << second.error();
+  EXPECT_NE(*first, *second) << "two downloads of one pack never share a file";
+  for (const fs::path& made : {*first, *second}) {
+    EXPECT_EQ(made.parent_path(), game / ".cache");
+    EXPECT_TRUE(made.filename().string().starts_with("stone.zip.")) << made;
+    EXPECT_EQ(made.extension(), ".download");
+    EXPECT_EQ(fs::file_size(made), 0u);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "kv_core/unicode.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,6 +36,22 @@ Result<std::string> read_text(const std::filesystem::path& path) {
   auto text = read(path);
   if (text && !unicode::is_valid(*text)) return fail("the file is not UTF-8 text");
   return text;
+}
+
+Result<std::filesystem::path> write_new(const std::filesystem::path& folder, std::string_view prefix,
+                                        std::string_view suffix, std::string_view bytes, mode_t mode) {
+  std::string path = (folder / prefix).string() + "XXXXXX" + std::string(suffix);
+  const int fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+  if (fd < 0) return fail(std::system_category().message(errno));
+  auto failure = [] { return fail(std::system_category().message(errno)); };
+  Status written = ::fchmod(fd, mode) == 0 ? write_all(fd, bytes) : failure();
+  if (written && ::fsync(fd) != 0) written = failure();
+  if (::close(fd) != 0 && written) written = failure();
+  if (!written) {
+    ::unlink(path.c_str());
+    return fail(std::move(written).error());
+  }
+  return std::filesystem::path(std::move(path));
 }
 
 Status write(const std::filesystem::path& path, std::string_view bytes) {

@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/core.h>
+
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -78,34 +81,97 @@ std::vector<std::string> child_environment(const Command& command) {
 constexpr int null_device = -1;
 constexpr int inherit = -2;
 
-Result<int> spawn(const Command& command, std::array<int, 3> streams) {
+// How a child is set up between fork and exec.
+struct Launch {
+  std::array<int, 3> streams{null_device, inherit, inherit};
+  std::optional<std::uint64_t> file_size_limit;
+};
+
+// The places the program may be, tried in order: the program itself when it
+// names a path, else each folder of our PATH.
+std::vector<std::string> candidates(const std::string& program) {
+  if (program.find('/') != std::string::npos) return {program};
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path ? path : "/bin:/usr/bin";
+  std::vector<std::string> found;
+  for (;;) {
+    const auto colon = folders.find(':');
+    const std::string_view folder = folders.substr(0, colon);
+    found.push_back(fmt::format("{}/{}", folder.empty() ? "." : folder, program));
+    if (colon == std::string_view::npos) break;
+    folders.remove_prefix(colon + 1);
+  }
+  return found;
+}
+
+// Tells the parent, through `report`, why the child could not start, and ends it.
+[[noreturn]] void give_up(int report) {
+  const int error = errno;
+  [[maybe_unused]] const ssize_t written = ::write(report, &error, sizeof error);
+  ::_exit(127);
+}
+
+// In the child, between fork and exec: only calls that are safe in a copy of
+// a process with other threads, nothing that allocates. Reports a failure
+// through `report` and ends.
+[[noreturn]] void become(const Command& command, const Launch& launch, const std::vector<std::string>& programs,
+                         char* const* argv, char* const* envp, int report) {
+  // A handler of ours must not run in the child; SIGPIPE, ignored by us, is
+  // the program's default again.
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) != 0) continue;
+    if (signal == SIGPIPE || (current.sa_handler != SIG_IGN && current.sa_handler != SIG_DFL))
+      ::sigaction(signal, &plain, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+  // Our ends of the pipes are above 2, so placing one stream cannot
+  // overwrite the source of another.
+  std::array<int, 3> sources = launch.streams;
+  for (int& source : sources) {
+    if (source >= 0 && source < 3 && (source = ::fcntl(source, F_DUPFD_CLOEXEC, 3)) < 0) give_up(report);
+  }
+  for (int target = 0; target < 3; ++target) {
+    const int source = sources[static_cast<std::size_t>(target)];
+    if (source == null_device) {
+      const int null = ::open("/dev/null", target == 0 ? O_RDONLY : O_WRONLY);
+      if (null < 0 || ::dup2(null, target) < 0) give_up(report);
+      ::close(null);
+    } else if (source != inherit && ::dup2(source, target) < 0) {
+      give_up(report);
+    }
+  }
+  // Nothing of ours but the three streams reaches the program, even
+  // descriptors some library opened without close-on-exec.
+  ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+  if (!command.cwd.empty() && ::chdir(command.cwd.c_str()) != 0) give_up(report);
+  if (launch.file_size_limit) {
+    const rlimit limit{*launch.file_size_limit, *launch.file_size_limit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) give_up(report);
+  }
+
+  // As execvp does: a folder without the program, or one we may not search, is passed over.
+  int refused = 0;
+  for (const std::string& program : programs) {
+    ::execve(program.c_str(), argv, envp);
+    if (errno == EACCES) refused = EACCES;
+    if (errno != EACCES && errno != ENOENT && errno != ENOTDIR) break;
+  }
+  if (refused != 0 && (errno == ENOENT || errno == ENOTDIR)) errno = refused;
+  give_up(report);
+}
+
+Result<int> spawn(const Command& command, const Launch& launch) {
   // Writing to a pipe whose reader has gone must give EPIPE, not kill us.
   static std::once_flag ignore_sigpipe;
   std::call_once(ignore_sigpipe, [] { ::signal(SIGPIPE, SIG_IGN); });
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (int target = 0; target < 3; ++target) {
-    const int source = streams[static_cast<std::size_t>(target)];
-    if (source == null_device)
-      posix_spawn_file_actions_addopen(&actions, target, "/dev/null", target == 0 ? O_RDONLY : O_WRONLY, 0);
-    else if (source != inherit)
-      posix_spawn_file_actions_adddup2(&actions, source, target);
-  }
-  // Nothing of ours but the three streams reaches the child, even descriptors
-  // some library opened without close-on-exec.
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  if (!command.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, command.cwd.c_str());
-
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t signals;
-  sigemptyset(&signals);
-  posix_spawnattr_setsigmask(&attributes, &signals);
-  sigaddset(&signals, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &signals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
+  // Everything the child needs is made here: it may not allocate.
   std::vector<std::string> arguments;
   arguments.reserve(command.args.size() + 1);
   arguments.push_back(command.program);
@@ -117,12 +183,34 @@ Result<int> spawn(const Command& command, std::array<int, 3> streams) {
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
+  const std::vector<std::string> programs = candidates(command.program);
 
-  pid_t pid = -1;
-  const int error = ::posix_spawnp(&pid, command.program.c_str(), &actions, &attributes, argv.data(), envp.data());
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return fail(system_text(error));
+  // The child writes why it could not start here; exec closes it.
+  auto report = make_pipe();
+  if (!report) return fail(report.error());
+
+  // No signal of ours may reach a handler in the child before it has reset them.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &before);
+  const pid_t pid = ::fork();
+  if (pid == 0) become(command, launch, programs, argv.data(), envp.data(), report->write.get());
+  const int fork_error = errno;
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (pid < 0) return fail(system_text(fork_error));
+
+  report->write.reset();
+  int error = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(report->read.get(), &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  if (got == sizeof error) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return fail(system_text(error));
+  }
   return static_cast<int>(pid);
 }
 
@@ -171,8 +259,10 @@ Result<Output> run(const Command& command, const RunOptions& options) {
     in_pipe = std::move(*made);
   }
 
-  const int in_stream = in_pipe ? in_pipe->read.get() : null_device;
-  auto pid = spawn(command, {in_stream, out_pipe->write.get(), err_pipe->write.get()});
+  Launch launch;
+  launch.streams = {in_pipe ? in_pipe->read.get() : null_device, out_pipe->write.get(), err_pipe->write.get()};
+  launch.file_size_limit = options.file_size_limit;
+  auto pid = spawn(command, launch);
   if (!pid) return fail(pid.error());
 
   Fd out = std::move(out_pipe->read);
@@ -254,7 +344,7 @@ Result<Output> run(const Command& command, const RunOptions& options) {
 }
 
 Result<Child> Child::spawn(const Command& command) {
-  auto pid = process::spawn(command, {null_device, inherit, inherit});
+  auto pid = process::spawn(command, Launch{});
   if (!pid) return fail(pid.error());
   return Child(*pid);
 }

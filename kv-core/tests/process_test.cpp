@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -122,10 +123,25 @@ TEST(Run, NoDescriptorOfOursLeaksIntoTheChild) {
   for (std::string fd; listed >> fd;) EXPECT_NE(fd, "97");
 }
 
+TEST(Run, FileSizeLimitStopsAWriterAtTheLimit) {
+  kv_test::TempDir dir;
+  RunOptions options;
+  options.file_size_limit = 5000;
+  auto output = run(shell("head -c 1000000 /dev/zero > " + (dir / "grown").string()), options);
+  ASSERT_TRUE(output);
+  EXPECT_FALSE(output->status.success());
+  EXPECT_EQ(std::filesystem::file_size(dir / "grown"), 5000u);
+}
+
 TEST(Run, AProgramThatCannotStartIsAnError) {
   auto output = run({"/nonexistent/program", {}, {}, {}});
   ASSERT_FALSE(output);
   EXPECT_EQ(output.error(), "No such file or directory");
+  kv_test::TempDir dir;
+  Command elsewhere{"true", {}, dir / "missing", {}};
+  auto nowhere = run(elsewhere);
+  ASSERT_FALSE(nowhere);
+  EXPECT_EQ(nowhere.error(), "No such file or directory");
 }
 
 TEST(Child, WaitsForItsOwnProgram) {

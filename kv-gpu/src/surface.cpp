@@ -52,7 +52,10 @@ void Surface::configure(const Device& device, const SurfaceConfiguration& config
 
 kv_core::Result<SurfaceTexture, SurfaceError> Surface::get_current_texture() const {
   auto& surface = *state_;
-  if (auto failure = std::exchange(surface.next_failure, std::nullopt)) return kv_core::fail(*failure);
+  if (surface.failures_left > 0) {
+    --surface.failures_left;
+    return kv_core::fail(*surface.next_failure);
+  }
   if (!surface.configuration) return kv_core::fail(SurfaceError::outdated);
   if (!surface.context->make_current()) return kv_core::fail(SurfaceError::lost);
   return SurfaceTexture(Texture(surface.frame), state_);

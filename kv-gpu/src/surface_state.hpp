@@ -4,6 +4,7 @@
 #include "kv_gpu/surface.hpp"
 #include "objects.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -21,7 +22,8 @@ struct SurfaceState {
   std::shared_ptr<WindowContext> context;
   std::optional<SurfaceConfiguration> configuration;
   std::shared_ptr<TextureState> frame;  // what frames are drawn into
-  std::optional<SurfaceError> next_failure;  // made by tests
+  std::optional<SurfaceError> next_failure;  // made by tests, for the next failures_left acquires
+  std::uint32_t failures_left = 0;
 };
 
 }  // namespace kv_gpu::detail

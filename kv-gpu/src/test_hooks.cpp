@@ -1,11 +1,14 @@
-#include "test_hooks.hpp"
+#include "kv_gpu/test_hooks.hpp"
 
 #include "device_state.hpp"
 #include "surface_state.hpp"
 
 namespace kv_gpu::test_hooks {
 
-void fail_next_acquire(const Surface& surface, SurfaceError error) { surface.state()->next_failure = error; }
+void fail_next_acquire(const Surface& surface, SurfaceError error, std::uint32_t count) {
+  surface.state()->next_failure = error;
+  surface.state()->failures_left = count;
+}
 
 void emulate_missing_clip_control(const Device& device) {
   auto& state = *device.state();

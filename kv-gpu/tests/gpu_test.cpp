@@ -1,7 +1,7 @@
 #include "gpu_test.hpp"
 
 #include "device_state.hpp"
-#include "test_hooks.hpp"
+#include "kv_gpu/test_hooks.hpp"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // present, read back, and the acquire failures the renderer must handle.
 
 #include "gpu_test.hpp"
-#include "test_hooks.hpp"
-#include "virtual_display.hpp"
+#include "kv_gpu/test_hooks.hpp"
+#include "kv_test/virtual_display.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -23,7 +23,7 @@ constexpr std::uint32_t width = 64, height = 48;
 class Window : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    display = new VirtualDisplay;
+    display = new kv_test::VirtualDisplay;
     if (display->running() && SDL_Init(SDL_INIT_VIDEO) != 0) ADD_FAILURE() << SDL_GetError();
   }
 
@@ -58,7 +58,7 @@ class Window : public ::testing::Test {
     return {std::move(*adapter), std::move(*device)};
   }
 
-  static inline VirtualDisplay* display = nullptr;
+  static inline kv_test::VirtualDisplay* display = nullptr;
   SDL_Window* window = nullptr;
   Instance instance;
 };
@@ -145,6 +145,10 @@ TEST_F(Window, AcquireFailuresCanBeMadeForTests) {
     EXPECT_TRUE(surface->get_current_texture()) << "only once";
     EXPECT_FALSE(to_string(error).empty());
   }
+  test_hooks::fail_next_acquire(*surface, SurfaceError::lost, 2);
+  EXPECT_EQ(surface->get_current_texture().error(), SurfaceError::lost);
+  EXPECT_EQ(surface->get_current_texture().error(), SurfaceError::lost);
+  EXPECT_TRUE(surface->get_current_texture());
 }
 
 TEST_F(Window, SurfacesWantTheirOwnDeviceAndAnOpenGlWindow) {

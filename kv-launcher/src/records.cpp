@@ -1,8 +1,11 @@
 #include "kelvarn_launcher/records.hpp"
 
+#include "kv_core/unicode.hpp"
+
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -13,40 +16,66 @@ namespace {
 using Json = nlohmann::json;
 using Path = std::vector<std::string>;  // object keys from the top of the document
 
-// A parsed text, with the members that were given more than once: the
-// library keeps the last of them silently, a record must refuse them.
-struct Document {
-  Json root;
-  std::set<Path> repeated;
+// The members met along object-in-object paths, one node per path however
+// often the path occurs, marking the ones given more than once in an object:
+// the library keeps the last of them silently, a record must refuse them.
+struct Member {
+  std::map<std::string, Member, std::less<>> members;
+  bool repeated = false;
 };
 
-// The library's message without its "[json.exception.…] " tag.
+// A parsed text with the members of its top object.
+struct Document {
+  Json root;
+  Member top;
+};
+
+// How many characters of a value a message quotes.
+constexpr std::size_t max_quoted = 60;
+
+// The text cut to its first max_quoted characters, with "…" when it was longer.
+std::string shortened(std::string_view text) {
+  std::size_t end = 0;
+  for (std::size_t count = 0; end < text.size() && count < max_quoted; ++count) kv_core::unicode::next(text, end);
+  if (end == text.size()) return std::string(text);
+  return fmt::format("{}…", text.substr(0, end));
+}
+
+// The library's message without its "[json.exception.…] " tag, and with the
+// text it last read shortened.
 std::string library_text(const std::exception& error) {
   std::string_view text = error.what();
   if (text.starts_with("[json.exception.")) {
     if (const auto end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
   }
-  return std::string(text);
+  constexpr std::string_view last_read = "last read: '";
+  const auto quoted = text.find(last_read);
+  if (quoted == std::string_view::npos || !text.ends_with('\'')) return std::string(text);
+  const std::string_view head = text.substr(0, quoted + last_read.size());
+  return fmt::format("{}{}'", head, shortened(text.substr(head.size(), text.size() - head.size() - 1)));
 }
 
 kv_core::Result<Document> parse(std::string_view text) {
   Document document;
   // Objects being parsed, outermost first. Repeats are looked for only along
   // object-in-object paths: records hold no arrays, so anything inside one is
-  // an unknown value that is skipped whatever it holds.
+  // an unknown value that is skipped whatever it holds (its node is none).
   struct Open {
-    bool traced;
+    Member* node;
     std::string key;
     std::set<std::string> keys;
   };
   std::vector<Open> open;
   const auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
     switch (event) {
-      case Json::parse_event_t::object_start:
-        open.push_back({open.empty() || open.back().traced, {}, {}});
+      case Json::parse_event_t::object_start: {
+        Member* node = &document.top;
+        if (!open.empty()) node = open.back().node ? &open.back().node->members[open.back().key] : nullptr;
+        open.push_back({node, {}, {}});
         break;
+      }
       case Json::parse_event_t::array_start:
-        open.push_back({false, {}, {}});
+        open.push_back({nullptr, {}, {}});
         break;
       case Json::parse_event_t::object_end:
       case Json::parse_event_t::array_end:
@@ -55,11 +84,7 @@ kv_core::Result<Document> parse(std::string_view text) {
       case Json::parse_event_t::key: {
         Open& object = open.back();
         object.key = parsed.get<std::string>();
-        if (object.traced && !object.keys.insert(object.key).second) {
-          Path path;
-          for (const Open& level : open) path.push_back(level.key);
-          document.repeated.insert(std::move(path));
-        }
+        if (object.node && !object.keys.insert(object.key).second) object.node->members[object.key].repeated = true;
         break;
       }
       case Json::parse_event_t::value:
@@ -90,7 +115,9 @@ std::string kind_of(const Json& value) {
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned: return fmt::format("integer `{}`", value.dump());
     case Json::value_t::number_float: return fmt::format("floating point `{}`", value.dump());
-    case Json::value_t::string: return fmt::format("string {}", value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    case Json::value_t::string:
+      return fmt::format("string {}", Json(shortened(value.get_ref<const std::string&>()))
+                                          .dump(-1, ' ', false, Json::error_handler_t::replace));
     case Json::value_t::array: return "sequence";
     default: return "map";
   }
@@ -115,8 +142,9 @@ constexpr std::string_view record_name<Installed> = "struct Installed";
 // every later read does nothing.
 class Fields {
  public:
-  Fields(const Document& document, const Json& value, Path path, std::string_view record)
-      : document_(document), object_(value), path_(std::move(path)) {
+  // `members` are the object's members as parsed; none inside an array.
+  Fields(const Member* members, const Json& value, Path path, std::string_view record)
+      : members_(members), object_(value), path_(std::move(path)) {
     if (!value.is_object()) fail(fmt::format("invalid type: {}, expected {}", kind_of(value), record), path_);
   }
 
@@ -146,7 +174,7 @@ class Fields {
   void record(const char* key, Record& out) {
     const Json* value = find(key, true);
     if (!value) return;
-    Fields fields(document_, *value, inside(key), record_name<Record>);
+    Fields fields(member(key), *value, inside(key), record_name<Record>);
     decode(fields, out);
     if (fields.error_ && !error_) error_ = fields.error_;
   }
@@ -162,9 +190,15 @@ class Fields {
     if (!error_) error_ = problem + where(path);
   }
 
+  const Member* member(std::string_view key) const {
+    if (!members_) return nullptr;
+    const auto found = members_->members.find(key);
+    return found == members_->members.end() ? nullptr : &found->second;
+  }
+
   const Json* find(const char* key, bool required) {
     if (error_) return nullptr;
-    if (document_.repeated.contains(inside(key))) {
+    if (const Member* given = member(key); given && given->repeated) {
       fail(fmt::format("duplicate field `{}`", key), inside(key));
       return nullptr;
     }
@@ -174,7 +208,7 @@ class Fields {
     return nullptr;
   }
 
-  const Document& document_;
+  const Member* members_;
   const Json& object_;
   Path path_;
   std::optional<std::string> error_;
@@ -222,7 +256,7 @@ kv_core::Result<Record> read(std::string_view text) {
   auto document = parse(text);
   if (!document) return kv_core::fail(std::move(document).error());
   Record record;
-  Fields fields(*document, document->root, {}, record_name<Record>);
+  Fields fields(&document->top, document->root, {}, record_name<Record>);
   decode(fields, record);
   if (fields.error()) return kv_core::fail(*fields.error());
   return record;

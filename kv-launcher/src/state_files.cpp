@@ -1,6 +1,7 @@
 #include "kelvarn_launcher/state_files.hpp"
 
 #include "files.hpp"
+#include "kelvarn_launcher/net.hpp"
 #include "kv_core/file.hpp"
 
 namespace kelvarn_launcher::model {
@@ -9,7 +10,8 @@ std::optional<Saved> read_session(const std::filesystem::path& data_dir) {
   auto text = kv_core::file::read(data_dir / session_file);
   if (!text) return std::nullopt;
   auto saved = read<Saved>(*text);
-  if (!saved) return std::nullopt;
+  // A token that sign-in would have refused is no session either.
+  if (!saved || !net::is_plain_token(saved->token)) return std::nullopt;
   return std::move(*saved);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -33,7 +34,9 @@ class Download : public testing::Test {
     service.set_scenario(world.dump());
   }
 
-  kv_core::Status fetch(const fs::path& into) { return download(service.url(), "tok", platform, into, progress, cancel); }
+  kv_core::Status fetch(const fs::path& into) {
+    return download(service.url(), "tok", platform, into, archive.size(), progress, cancel);
+  }
   kv_core::Status fetch() { return fetch(part); }
 
   const std::string archive;
@@ -95,6 +98,36 @@ TEST_F(Download, RefusalsAndWriteFailuresAreSentences) {
   auto unsaved = fetch(temp / "missing-folder/ab12.part");
   ASSERT_FALSE(unsaved);
   EXPECT_EQ(unsaved.error(), "Could not save the download. Is the disk full?");
+}
+
+TEST_F(Download, AServiceThatKeepsSendingFillsNoMoreThanTheRelease) {
+  serve({{"endless", true}});
+  // The largest the partial file ever was, looked at as often as we can.
+  std::atomic<bool> done{false};
+  std::uintmax_t largest = 0;
+  std::thread watcher([&] {
+    while (!done) {
+      std::error_code error;
+      largest = std::max(largest, fs::file_size(part, error) * !error);
+    }
+  });
+  const kv_core::Status status = fetch();
+  done = true;
+  watcher.join();
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.error(), "The download broke off. Press Install to carry on.");
+  EXPECT_LE(largest, archive.size());
+  EXPECT_EQ(fs::file_size(part), archive.size());
+}
+
+TEST_F(Download, APartialFileLargerThanTheReleaseStartsOver) {
+  kv_test::write_file(part, archive + "more");
+  serve(json::object());
+  ASSERT_TRUE(fetch());
+  EXPECT_EQ(kv_test::read_file(part), archive);
+  const auto requests = service.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_FALSE(requests[0].headers.contains("Range"));
 }
 
 class SlowDownload : public Download {

@@ -192,6 +192,27 @@ TEST_F(EndToEnd, ANewerReleaseReplacesTheOlderOne) {
   EXPECT_EQ(install::read_installed(data), model->installed);
 }
 
+TEST_F(EndToEnd, InstallsRemoveOnlyWhatInstallsLeftBehind) {
+  // The data folder may be one where the user keeps a downloads and a game folder.
+  kv_test::write_file(data / "downloads/notes.pdf", "mine");
+  kv_test::write_file(data / "game/photos/cat.png", "mine");
+  kv_test::write_file(data / "downloads/0123456789abcdef.part", "stale");
+  kv_test::write_file(data / "game/.new-1.0.0-0123456789ab/half", "stale");
+  kv_test::write_file(data / "game/.old-1.0.0-0123456789ab/kelvarn", "stale");
+  kv_test::write_file(data / "game/1.0.0-0123456789ab/kelvarn", "stale");
+  const Release release = serve(release_archive("1.2.0"));
+  auto model = signed_in();
+  for (const char* round : {"install", "reinstall"}) {
+    ASSERT_EQ(install(*model), std::nullopt) << round;
+    EXPECT_EQ(kv_test::folder_names(data / "downloads"), std::vector<std::string>{"notes.pdf"}) << round;
+    EXPECT_EQ(kv_test::folder_names(data / "game"),
+              (std::vector<std::string>{"1.2.0-" + release.sha256.substr(0, 12), "photos"}))
+        << round;
+  }
+  EXPECT_EQ(kv_test::read_file(data / "downloads/notes.pdf"), "mine");
+  EXPECT_EQ(kv_test::read_file(data / "game/photos/cat.png"), "mine");
+}
+
 TEST_F(EndToEnd, OnlyOneInstallRunsAtATime) {
   const std::string archive = release_archive("1.2.0");
   const Release release = serve(archive, {{"rate", 300'000}});

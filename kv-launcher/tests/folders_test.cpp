@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     Launcher, DataFolders,
     testing::Values(
         Environment{"overrides", "/tmp/l", "/tmp/g", "/x", "/home/a", unset, "/tmp/l", "/tmp/g"},
-        Environment{"empty_overrides", "", "", unset, "/home/a", unset, "", ""},
+        Environment{"empty_overrides_are_unset", "", "", unset, "/home/a", unset, "/home/a/.local/share/KelvarnLauncher",
+                    "/home/a/.local/share/Kelvarn"},
         Environment{"xdg", unset, unset, "/x/share", "/home/a", unset, "/x/share/KelvarnLauncher", "/x/share/Kelvarn"},
         Environment{"relative_xdg", unset, unset, "share", "/home/a", unset, "/home/a/.local/share/KelvarnLauncher",
                     "/home/a/.local/share/Kelvarn"},

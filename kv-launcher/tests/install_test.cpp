@@ -61,7 +61,8 @@ TEST_P(UnpackerChoice, GoesByTheEndingOfTheFileName) {
 }
 
 const Unpacker tar{"tar",
-                   {"--no-same-owner", "--no-same-permissions", "-xzf", "/d/a.part", "-C", "/data/game/.new-1-ab"}};
+                   {"--force-local", "--no-same-owner", "--no-same-permissions", "-xzf", "/d/a.part", "-C",
+                    "/data/game/.new-1-ab"}};
 const Unpacker unzip{"unzip", {"-q", "/d/a.part", "-d", "/data/game/.new-1-ab"}};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,20 +186,36 @@ TEST_F(InstallGame, UnpacksAZipRecordsItAndMakesTheProgramRunnable) {
   EXPECT_EQ(read_installed(data), *installed);
 }
 
-TEST_F(InstallGame, ReinstallingReplacesTheReleaseAndRemovesOnlyOtherFolders) {
-  make_tree(data / "game", {{"1.1.0-ff/kelvarn", "#!"},
+TEST_F(InstallGame, ReinstallingReplacesTheReleaseAndRemovesOnlyWhatInstallsLeft) {
+  make_tree(data / "game", {{"1.1.0-0123456789ab/kelvarn", "#!"},
+                            {"1.0-FFFFFFFFFFFF", "->../../elsewhere"},
                             {".new-1.1.0-ff/half", "x"},
+                            {".old-1.1.0-ff/half", "x"},
                             {"notes.txt", "kept"},
+                            {"photos/cat.png", "kept"},
+                            {"1.1.0-ff/kept", "not a release folder's name"},
                             {"linked", "->../../elsewhere"},
                             {"1.2.0-ab12cd/kelvarn", "#! old"},
                             {"1.2.0-ab12cd/old-only", "x"}});
   make_tree(temp / "elsewhere", {{"kept", "x"}});
   auto installed = install_game(data, archive(tar_gz({{"kelvarn", "#! new"}})), release("kelvarn.tar.gz"));
   ASSERT_TRUE(installed) << installed.error();
-  EXPECT_EQ(game_entries(), (std::vector<std::string>{"1.2.0-ab12cd", "notes.txt"}));
+  EXPECT_EQ(game_entries(), (std::vector<std::string>{"1.1.0-ff", "1.2.0-ab12cd", "linked", "notes.txt", "photos"}));
   EXPECT_EQ(kv_test::read_file(data / "game/1.2.0-ab12cd/kelvarn"), "#! new");
   EXPECT_FALSE(fs::exists(data / "game/1.2.0-ab12cd/old-only"));
+  EXPECT_TRUE(fs::exists(data / "game/photos/cat.png"));
   EXPECT_TRUE(fs::exists(temp / "elsewhere/kept")) << "a linked folder goes as a link";
+}
+
+TEST_F(InstallGame, AColonInARelativeDataFolderNamesNoOtherHost) {
+  const fs::path before = fs::current_path();
+  fs::current_path(temp.path());
+  const fs::path data_1 = "data:1";  // "data" would be a host to tar
+  kv_test::write_file(data_1 / "downloads/ab12cd.part", tar_gz({{"kelvarn", "#!"}}));
+  auto installed = install_game(data_1, data_1 / "downloads/ab12cd.part", release("kelvarn.tar.gz"));
+  fs::current_path(before);
+  ASSERT_TRUE(installed) << installed.error();
+  EXPECT_TRUE(fs::exists(temp / "data:1/game/1.2.0-ab12cd/kelvarn"));
 }
 
 struct Failure {

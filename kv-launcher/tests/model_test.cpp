@@ -287,6 +287,18 @@ TEST_F(ModelTest, WithoutASavedSessionNothingStarts) {
   EXPECT_TRUE(fs::exists(temp / "data/session.json")) << "left until the next save or sign-out";
 }
 
+TEST_F(ModelTest, ASavedTokenThatSignInWouldRefuseIsNoSession) {
+  // Sent back, this token would end its header line and add one of its own.
+  kv_test::write_file(temp / "data/session.json",
+                      R"({"token":"tok\r\nX-Admin: 1","account":{"username":"Ada","email":"ada@example.com"}})");
+  auto model = load();
+  EXPECT_TRUE(jobs.empty()) << "no request goes out with it";
+  EXPECT_FALSE(model->token);
+  EXPECT_FALSE(model->account);
+  EXPECT_EQ(model->stage, Stage::Idle);
+  EXPECT_TRUE(fs::exists(temp / "data/session.json"));
+}
+
 TEST_F(ModelTest, AFailedSaveIsOnlyLogged) {
   kv_test::write_file(temp / "data", "a file where the folder should be");
   auto model = load();

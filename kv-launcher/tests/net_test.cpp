@@ -5,8 +5,12 @@
 #include "kv_test/scoped_env.hpp"
 #include "kv_test/temp_dir.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ostream>
@@ -126,6 +130,39 @@ INSTANTIATE_TEST_SUITE_P(
         Answer{"bare_4xx", 418, "I'm a teapot", NetError::Text{"The site answered 418."}},
         Answer{"bare_5xx", 503, "<h1>busy</h1>", NetError::Offline{}},
         Answer{"sentence_5xx", 500, R"({"error":"Down for a moment."})", NetError::Text{"Down for a moment."}}));
+
+TEST(Net, AnAnswerOfMoreThan256KiBIsOddAndNotKept) {
+  json world = forcing("/api/launcher/account", 200, std::string(1024, 'x'));
+  world["force"]["/api/launcher/account"]["repeat"] = 2048;  // 2 MiB
+  kv_test::AccountService service(world.dump());
+  auto got = account(service.url(), "tok-ada");
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error(), NetError::Text{"The site sent something odd: an answer of more than 262144 bytes"});
+}
+
+TEST(Net, PlainHttpToThisMachineTakesNoProxy) {
+  // A proxy that would hear the password if curl went through it.
+  const int proxy = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  ASSERT_GE(proxy, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(proxy, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(proxy, 8), 0);
+  ASSERT_EQ(::getsockname(proxy, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string proxy_url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  kv_test::ScopedEnv env;
+  for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"}) env.set(name, proxy_url);
+  env.unset("no_proxy");
+  env.unset("NO_PROXY");
+
+  kv_test::AccountService service(scenario().dump());
+  auto welcome = login(service.url(), "Ada", "pw");
+  EXPECT_TRUE(welcome) << welcome.error().text();
+  EXPECT_LT(::accept(proxy, nullptr, nullptr), 0) << "the proxy was called";
+  ::close(proxy);
+}
 
 TEST(Net, WrongPasswordGivesTheServicesSentence) {
   kv_test::AccountService service(scenario().dump());

@@ -13,6 +13,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 namespace kelvarn_launcher::model {
 namespace {
 
@@ -53,8 +57,12 @@ class PacksEndToEnd : public testing::Test {
                         {"size", 10},
                         {"sha256", std::string(64, 'a')},
                         {"file", "/packs/wood.zip"}}}}};
-    service.set_scenario(
-        json{{"files", {{"/packs/index.json", {{"text", index.dump()}}}, {"/packs/" + file, modes}}}}.dump());
+    service.set_scenario(json{{"accounts", json::array({{{"username", "Ada"},
+                                                          {"email", "ada@example.com"},
+                                                          {"password", "pw"},
+                                                          {"token", "tok-ada"}}})},
+                              {"files", {{"/packs/index.json", {{"text", index.dump()}}}, {"/packs/" + file, modes}}}}
+                             .dump());
   }
 
   void find_packs() {
@@ -130,6 +138,33 @@ TEST_F(PacksEndToEnd, APackThatDoesNotMatchItsFingerprintLeavesNothing) {
 TEST_F(PacksEndToEnd, ACutDownloadLeavesNoPackAndNoScratchFile) {
   offer("1.0", {{"cut_after", 10000}});
   expect_refused("The download stopped. Check your connection and try again.");
+}
+
+TEST_F(PacksEndToEnd, AnInstallLeftRunningBySignOutIsNotJoinedByTheNextSessions) {
+  offer("1.0", {{"rate", 30000}});  // about a second for the pack
+  find_packs();
+  // The most download files there ever were at once.
+  std::atomic<bool> done{false};
+  std::size_t most = 0;
+  std::thread watcher([&] {
+    while (!done) most = std::max(most, kv_test::folder_names(game / ".cache").size());
+  });
+
+  model->act(Action::InstallPack{"stone"});
+  ASSERT_TRUE(settle(*model, [](const Model& m) { return *m.pack_progress > 0; }));
+  model->act(Action::SignOut{});
+  EXPECT_FALSE(model->pack_busy);
+  model->act(Action::SignIn{"Ada", "pw"});
+  ASSERT_TRUE(settle(*model, [](const Model& m) { return m.stage == Stage::Idle && m.packs_loaded; }));
+  install_stone();
+  done = true;
+  watcher.join();
+
+  EXPECT_EQ(model->pack_message, "Stone 1.0 is in the game. Switch it on under Options, Texture Packs.");
+  EXPECT_EQ(store::sha256_hex(kv_test::read_file(game / "resourcepacks/stone.zip")),
+            store::sha256_hex(stone_pack("1.0")));
+  EXPECT_EQ(most, 1u) << "one install of the pack at a time";
+  EXPECT_EQ(kv_test::folder_names(game / ".cache"), std::vector<std::string>{});
 }
 
 }  // namespace

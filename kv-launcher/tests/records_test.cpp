@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 namespace kelvarn_launcher::model {
 namespace {
@@ -22,8 +23,8 @@ TEST(Records, ReadInAnyOrderSkippingUnknownKeysWhateverTheyHold) {
 struct Refusal {
   const char* name;
   kv_core::Status (*read)(std::string_view);
-  const char* text;
-  const char* error;
+  std::string text;
+  std::string error;
   friend void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -40,6 +41,15 @@ TEST_P(RecordRefusal, SaysWhatIsWrongAndWhere) {
   const kv_core::Status status = GetParam().read(GetParam().text);
   ASSERT_FALSE(status);
   EXPECT_EQ(status.error(), GetParam().error);
+}
+
+// An account whose e-mail is given twice, around a value of `depth` nested
+// objects that each give one key twice.
+std::string nested_repeats(int depth) {
+  std::string text = R"({"username":"Ada","email":"a@b","email":"c@d","n":)";
+  for (int i = 0; i < depth; ++i) text += R"({"k":1,"k":2,"n":)";
+  text += "{}" + std::string(static_cast<std::size_t>(depth), '}') + "}";
+  return text;
 }
 
 constexpr const char* release_without_size = R"("version":"1","file":"g.zip","sha256":"ab")";
@@ -61,6 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"array_for_record", read_as<Account>, R"(["Ada","a@b"])", "invalid type: sequence, expected struct Account"},
         Refusal{"text_for_record", read_as<Welcome>, R"({"token":"t","account":"Ada"})",
                 "invalid type: string \"Ada\", expected struct Account at /account"},
+        Refusal{"long_text_is_cut", read_as<Welcome>,
+                R"({"token":"t","account":")" + std::string(5000, 'x') + R"("})",
+                "invalid type: string \"" + std::string(60, 'x') + "\u2026\", expected struct Account at /account"},
+        Refusal{"long_unfinished_text_is_cut", read_as<Account>, R"({"username":")" + std::string(5000, 'y'),
+                "parse error at line 1, column 5014: syntax error while parsing value - invalid string: missing "
+                "closing quote; last read: '\"" +
+                    std::string(59, 'y') + "\u2026'"},
+        Refusal{"repeats_deep_in_unknown_values", read_as<Account>, nested_repeats(20000),
+                "duplicate field `email` at /email"},
         Refusal{"missing_program", read_as<Installed>, R"({"version":"1","sha256":"ab"})", "missing field `program`"},
         Refusal{"not_json", read_as<Installed>, R"({"version":)",
                 "parse error at line 1, column 12: syntax error while parsing value - unexpected end of input; "

@@ -23,7 +23,8 @@ void GpuTest::SetUp() {
 
 void GpuTest::TearDown() { EXPECT_EQ(log.messages("kv_gpu"), std::vector<std::string>{}); }
 
-Picture GpuTest::read_back(const kv_gpu::Texture& texture, std::uint32_t level, std::uint32_t layer) const {
+Picture read_back(const kv_gpu::Device& device, const kv_gpu::Queue& queue, const kv_gpu::Texture& texture,
+                  std::uint32_t level, std::uint32_t layer) {
   const std::uint32_t width = std::max(texture.size().width >> level, 1u);
   const std::uint32_t height = std::max(texture.size().height >> level, 1u);
   const std::uint32_t row = (width * 4 + 255) / 256 * 256;

@@ -24,14 +24,19 @@ struct Picture {
   kv_core::Color at(std::uint32_t x, std::uint32_t y) const { return pixels.at(std::size_t{y} * width + x); }
 };
 
+// One level of one layer of a texture made with copy_src, through a mapped buffer.
+Picture read_back(const kv_gpu::Device& device, const kv_gpu::Queue& queue, const kv_gpu::Texture& texture,
+                  std::uint32_t level = 0, std::uint32_t layer = 0);
+
 class GpuTest : public ::testing::Test {
  protected:
   void SetUp() override;
   // Fails the test on any GPU error.
   void TearDown() override;
 
-  // One level of one layer of a texture made with copy_src.
-  Picture read_back(const kv_gpu::Texture& texture, std::uint32_t level = 0, std::uint32_t layer = 0) const;
+  Picture read_back(const kv_gpu::Texture& texture, std::uint32_t level = 0, std::uint32_t layer = 0) const {
+    return kv_render_test::read_back(device, queue, texture, level, layer);
+  }
 
   kv_core::log::Capture log;
   kv_gpu::Instance instance;

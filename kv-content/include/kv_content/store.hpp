@@ -72,8 +72,10 @@ bool newer(std::string_view a, std::string_view b);
 // stands, else the file's path after the base without its trailing "/"s.
 std::string address(std::string_view base, std::string_view file);
 
-// Where curl puts a pack while it downloads: game_dir / .cache / "{id}.zip.download".
-std::filesystem::path scratch(const std::filesystem::path& game_dir, std::string_view id);
+// A new empty file for curl to put a pack into while it downloads:
+// game_dir / .cache / "{id}.zip.{six random letters and digits}.download",
+// a name no other download uses. The error is the system's text.
+kv_core::Result<std::filesystem::path> scratch(const std::filesystem::path& game_dir, std::string_view id);
 
 // Checks a downloaded pack file against its offer (name, size, fingerprint,
 // entry names, something that makes it a texture pack) and puts it in place

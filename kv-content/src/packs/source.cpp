@@ -67,17 +67,20 @@ std::string find_root(const std::vector<std::string>& paths) {
 
 }  // namespace
 
-void list_files(const fs::path& folder, const std::string& prefix, int depth, std::vector<std::string>& paths) {
+void list_files(const fs::path& folder, const std::string& prefix, int depth, FolderWalk& walk) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || !walk.entered.emplace(info.st_dev, info.st_ino).second) return;
   std::error_code error;
   for (fs::directory_iterator entries(folder, error); !error && entries != fs::directory_iterator();
        entries.increment(error)) {
-    if (paths.size() >= max_paths) return;
+    if (walk.seen >= max_paths) return;
+    ++walk.seen;
     const std::string path = prefix + kv_core::unicode::to_valid(entries->path().filename().native());
     std::error_code type_error;
     if (entries->is_directory(type_error)) {
-      if (depth < max_depth) list_files(entries->path(), path + "/", depth + 1, paths);
+      if (depth < max_depth) list_files(entries->path(), path + "/", depth + 1, walk);
     } else {
-      paths.push_back(path);
+      walk.paths.push_back(path);
     }
   }
 }
@@ -87,7 +90,8 @@ kv_core::Result<PackSource> open_pack(const fs::path& path) {
   std::vector<std::string> paths;
   std::error_code error;
   if (fs::is_directory(path, error)) {
-    list_files(path, "", 0, paths);
+    FolderWalk walk{paths, {}, 0};
+    list_files(path, "", 0, walk);
     source.origin = path;
   } else {
     auto bytes = read_file(path, max_archive_size);

@@ -6,12 +6,16 @@
 #include "kv_content/zip.hpp"
 #include "kv_core/result.hpp"
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -34,11 +38,21 @@ struct PackSource {
 // system's text, "the file is too big" or the zip reader's.
 kv_core::Result<PackSource> open_pack(const std::filesystem::path& path);
 
-// Appends the paths of the files under `folder`, each after `prefix`, in the
-// order the folder lists them, entering at most max_depth levels of folders
-// and stopping at max_paths.
-void list_files(const std::filesystem::path& folder, const std::string& prefix, int depth,
-                std::vector<std::string>& paths);
+// One walk through a pack folder.
+struct FolderWalk {
+  std::vector<std::string>& paths;
+  // The folders entered so far, by device and inode: links may lead to a
+  // folder again (a link to "." or a cycle), which is then not walked again.
+  std::set<std::pair<dev_t, ino_t>> entered;
+  // Entries looked at so far, folders and files alike.
+  std::size_t seen = 0;
+};
+
+// Appends the paths of the files under `folder`, each after `prefix`, to the
+// walk's paths in the order the folder lists them, entering each folder
+// once and at most max_depth levels deep, and stopping once max_paths
+// entries have been looked at: any folder is walked in bounded time.
+void list_files(const std::filesystem::path& folder, const std::string& prefix, int depth, FolderWalk& walk);
 
 // A file of the pack by its path from the pack's root; nothing when it is
 // missing, unreadable or over zip::max_entry_size.

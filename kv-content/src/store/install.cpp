@@ -4,7 +4,6 @@
 #include "kv_core/file.hpp"
 #include "kv_core/sha256.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,24 +36,14 @@ bool marks_texture_pack(std::string_view name) {
          name.find("textures/") != std::string_view::npos;
 }
 
-// Writes the bytes into a new file at `path`, on disk before it returns. A
-// file or link already there is replaced, never written through; a file
-// that could not be written whole is removed.
-kv_core::Status write_new(const fs::path& path, std::string_view bytes) {
-  ::unlink(path.c_str());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return kv_core::fail(system_text(errno));
-  kv_core::Status written = kv_core::file::write_all(fd, bytes);
-  if (written && ::fsync(fd) != 0) written = kv_core::fail(system_text(errno));
-  if (::close(fd) != 0 && written) written = kv_core::fail(system_text(errno));
-  if (!written) ::unlink(path.c_str());
-  return written;
-}
-
 }  // namespace
 
-fs::path scratch(const fs::path& game_dir, std::string_view id) {
-  return game_dir / ".cache" / (pack_file(id) + ".download");
+kv_core::Result<fs::path> scratch(const fs::path& game_dir, std::string_view id) {
+  const fs::path cache = game_dir / ".cache";
+  std::error_code error;
+  fs::create_directories(cache, error);
+  if (error) return kv_core::fail(error.message());
+  return kv_core::file::write_new(cache, pack_file(id) + ".", ".download", "", 0644);
 }
 
 kv_core::Result<std::string> install(const fs::path& game_dir, const Offer& offer, std::string_view bytes) {
@@ -78,12 +67,12 @@ kv_core::Result<std::string> install(const fs::path& game_dir, const Offer& offe
   if (error) return kv_core::fail(error.message());
 
   std::string file = pack_file(offer.id);
-  const fs::path part = folder / ("." + file + ".part");
-  if (auto written = write_new(part, bytes); !written) return kv_core::fail(std::move(written).error());
+  auto part = kv_core::file::write_new(folder, "." + file + ".", ".part", bytes, 0644);
+  if (!part) return kv_core::fail(std::move(part).error());
   // The one step that replaces an installed pack: it stays whole until here.
-  if (::rename(part.c_str(), (folder / file).c_str()) != 0) {
+  if (::rename(part->c_str(), (folder / file).c_str()) != 0) {
     const int failure = errno;
-    ::unlink(part.c_str());
+    ::unlink(part->c_str());
     return kv_core::fail(system_text(failure));
   }
   return file;

@@ -4,6 +4,8 @@
 
 #include "kv_core/result.hpp"
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,6 +21,15 @@ Result<std::string> read_text(const std::filesystem::path& path);
 // Creates or truncates the file and writes the bytes into it: a plain write,
 // not synced to disk. The error is the system's text.
 Status write(const std::filesystem::path& path, std::string_view bytes);
+
+// Writes the bytes into a new file in `folder` named `prefix`, six random
+// letters and digits, then `suffix`, with the permission bits `mode`, and
+// syncs it to disk. The file is created exclusively, so never through a
+// planted link, and its name is unique among the writers of the folder. A
+// file that could not be written whole is removed. Returns its path; the
+// error is the system's text.
+Result<std::filesystem::path> write_new(const std::filesystem::path& folder, std::string_view prefix,
+                                        std::string_view suffix, std::string_view bytes, mode_t mode);
 
 // Writes every byte to the open file descriptor, carrying on after short or
 // interrupted writes. The error is the system's text; the descriptor stays open.

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -45,6 +46,9 @@ struct RunOptions {
   std::function<bool()> keep_going;
   // Standard output past this many bytes kills the program.
   std::size_t output_limit = std::numeric_limits<std::size_t>::max();
+  // No file the program writes can grow past this many bytes: the write
+  // that would stops short, and the program gets SIGXFSZ.
+  std::optional<std::uint64_t> file_size_limit;
 };
 
 struct Output {

@@ -152,9 +152,17 @@ struct Registry : block::StateTables {
   void add_spawn_eggs();
   // Garments from the `wear` files of one folder.
   void load_wear(const std::filesystem::path& folder);
-  // The recipe book from the `recipes` folders of every data folder.
+  // The recipe book from the recipe folders, the main folder's first; its
+  // warnings go to the end of `warnings`.
   void load_recipes(std::span<const std::filesystem::path> folders);
 };
+
+// The `recipes` folder of each root, in order.
+std::vector<std::filesystem::path> recipe_dirs(std::span<const std::filesystem::path> roots);
+// Every recipe file of the folders, in folder order, then path order. The
+// first folder's files are named "recipes/{stem}", the others' by their whole
+// path; a file that cannot be read or is not UTF-8 is an empty text.
+std::vector<recipes::Source> read_recipe_files(std::span<const std::filesystem::path> folders);
 
 // Appends a finished block: gives it its run of states from the next free
 // state on, fills the per-state tables and enters its name. The caller has

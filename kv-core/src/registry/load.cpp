@@ -51,9 +51,7 @@ class Load {
     for (const fs::path& root : roots_) from(root / "wear", [&] { registry_.load_wear(root / "wear"); });
     structures();
     gui();
-    std::vector<fs::path> recipe_folders;
-    for (const fs::path& root : roots_) recipe_folders.push_back(root / "recipes");
-    registry_.load_recipes(recipe_folders);
+    registry_.load_recipes(recipe_dirs(roots_));
     for (const fs::path& layer : layers_.folders) registry_.functions.read(layer, registry_.warnings);
     registry_.loading = {};
   }

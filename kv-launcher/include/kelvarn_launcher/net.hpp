@@ -70,16 +70,23 @@ struct Reply {
 // machine, is accepted; otherwise the error is the sentence refusing it.
 kv_core::Result<std::string> server_url();
 
-// The launcher's data folder: KELVARN_LAUNCHER_DATA as it stands, else
-// "KelvarnLauncher" in $XDG_DATA_HOME when that is absolute, else in
-// .local/share under HOME, USERPROFILE or the working folder. Not created here.
+// The launcher's data folder: KELVARN_LAUNCHER_DATA as it stands unless it
+// is empty, else "KelvarnLauncher" in $XDG_DATA_HOME when that is absolute,
+// else in .local/share under HOME, USERPROFILE or the working folder. Not
+// created here.
 std::filesystem::path launcher_dir();
 
-// Runs curl on the full address with the configuration text on its standard input.
+// Runs curl on the full address with the configuration text on its standard
+// input. An answer of more than 256 KiB is an odd one.
 NetResult<Reply> call(std::string_view address, std::string_view config);
 
 // The text as one double-quoted value of a curl configuration line.
 std::string quote(std::string_view text);
+
+// Whether a session token can be sent back: it is written into a
+// configuration line, so it may hold nothing that could end or change that
+// line (ASCII letters, digits, "-" and "_" only, at least one).
+bool is_plain_token(std::string_view token);
 
 // The configuration line that sends the token as a bearer token.
 std::string bearer(std::string_view token);
@@ -92,11 +99,13 @@ NetResult<std::optional<model::Release>> latest(std::string_view base, std::stri
 // Failures are only logged.
 void logout(std::string_view base, std::string_view token);
 
-// Downloads the release archive into `part`, resuming after the bytes already
-// there. Every 80 ms the file's size is stored into `progress` and `cancel`
-// is looked at; setting it stops curl. The error is a sentence for the player.
+// Downloads the release archive of `size` bytes into `part`, resuming after
+// the bytes already there; the file never grows past `size`, and one that
+// already has is started over. Every 80 ms the file's size is stored into
+// `progress` and `cancel` is looked at; setting it stops curl. The error is
+// a sentence for the player.
 kv_core::Status download(std::string_view base, std::string_view token, std::string_view platform,
-                         const std::filesystem::path& part, std::atomic<std::uint64_t>& progress,
+                         const std::filesystem::path& part, std::uint64_t size, std::atomic<std::uint64_t>& progress,
                          const std::atomic<bool>& cancel);
 
 }  // namespace kelvarn_launcher::net

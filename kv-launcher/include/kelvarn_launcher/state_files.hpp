@@ -14,8 +14,8 @@ namespace kelvarn_launcher::model {
 inline constexpr std::string_view session_file = "session.json";
 inline constexpr std::string_view installed_file = "installed.json";
 
-// The saved session; none when the file is missing, unreadable or not a
-// saved session.
+// The saved session; none when the file is missing, unreadable, not a saved
+// session or its token is not one sign-in accepts. The file stays as it is.
 std::optional<Saved> read_session(const std::filesystem::path& data_dir);
 
 // Replaces session.json with the compact record, readable by its owner only

@@ -20,9 +20,9 @@
 
 namespace kelvarn_launcher::system {
 
-// The game's data folder: ULVER_DATA as it stands, else "Kelvarn" in
-// $XDG_DATA_HOME when that is absolute, else in .local/share under HOME,
-// USERPROFILE or the working folder. Not created here.
+// The game's data folder: ULVER_DATA as it stands unless it is empty, else
+// "Kelvarn" in $XDG_DATA_HOME when that is absolute, else in .local/share
+// under HOME, USERPROFILE or the working folder. Not created here.
 std::filesystem::path game_dir();
 
 // Opens the page in the user's browser in the background; a failure to start
@@ -52,15 +52,17 @@ kv_core::Status run_tool(std::string_view program, const std::vector<std::string
 kv_core::Result<std::vector<model::PackRow>> fetch_packs(std::string_view server, const std::filesystem::path& game_dir);
 
 // Downloads a pack file with curl into `destination`, storing the file's
-// size into `progress` every 100 ms. A file that grows past `limit` bytes is
-// stopped, and a failed download leaves no file. The error is a sentence for
+// size into `progress` every 100 ms. A download that would grow the file
+// past `limit` bytes is stopped, and a failed download leaves no file. The error is a sentence for
 // the player.
 kv_core::Status download_pack(std::string_view address, const std::filesystem::path& destination, std::uint64_t limit,
                               std::atomic<std::uint64_t>& progress);
 
-// Downloads the offered pack from the service into the game's .cache folder
-// and installs it into resourcepacks; the download's bytes so far go into
-// `progress`. The error is a sentence for the player or the system's text.
+// Downloads the offered pack from the service into a new file in the game's
+// .cache folder and installs it into resourcepacks; the download's bytes so
+// far go into `progress`. One pack id is installed at a time in the process:
+// a second install of it waits for the first. The error is a sentence for
+// the player or the system's text.
 kv_core::Status install_pack(std::string_view server, const std::filesystem::path& game_dir,
                              const kv_content::store::Offer& offer, std::atomic<std::uint64_t>& progress);
 

@@ -2,16 +2,23 @@
 
 #include "kelvarn_launcher/state_files.hpp"
 #include "kelvarn_launcher/system.hpp"
+#include "kv_core/log.hpp"
 #include "kv_core/sha256.hpp"
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace kelvarn_launcher::install {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr kv_core::log::Logger logger{"kelvarn_launcher::install"};
+
+constexpr std::size_t max_version_length = 20;
+constexpr std::size_t folder_digits = 12;
 
 // The characters of `text` that pass `keep`, at most `limit` of them.
 template <class Keep>
@@ -40,13 +47,34 @@ void remove_quietly(const fs::path& path) {
   fs::remove_all(path, ignored);
 }
 
-// Removes every folder in `game` but `keep`; plain files stay, and a link to
-// a folder goes as a link.
+bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// A name release_folder gives ("{version}-{12 hexadecimal digits}"), or one
+// of the staging and set-aside folders an install makes beside it.
+bool is_install_folder(std::string_view name) {
+  if (name.starts_with(".new-") || name.starts_with(".old-")) return true;
+  const auto dash = name.rfind('-');
+  if (dash == std::string_view::npos || dash > max_version_length) return false;
+  const std::string_view version = name.substr(0, dash);
+  const std::string_view digits = name.substr(dash + 1);
+  return std::all_of(version.begin(), version.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; }) &&
+         digits.size() == folder_digits && std::all_of(digits.begin(), digits.end(), is_hex);
+}
+
+// Removes the folders of other releases and what earlier installs left in
+// `game` (a link goes as a link). Anything else is not ours (the folder may
+// be one the user keeps things in) and stays.
 void remove_other_folders(const fs::path& game, const fs::path& keep) {
   std::error_code error;
   for (fs::directory_iterator it(game, error), end; !error && it != end; it.increment(error)) {
+    const fs::path& path = it->path();
     std::error_code ignored;
-    if (it->path() != keep && fs::is_directory(it->path(), ignored)) remove_quietly(it->path());
+    if (path == keep || !fs::is_directory(path, ignored)) continue;
+    if (!is_install_folder(path.filename().native())) {
+      logger.debug("left {} in place: not a release folder", path.string());
+      continue;
+    }
+    remove_quietly(path);
   }
 }
 
@@ -70,9 +98,9 @@ kv_core::Status move_into_place(const fs::path& staging, const fs::path& final, 
 }  // namespace
 
 std::string release_folder(const model::Release& release) {
-  return fmt::format("{}-{}",
-                     filtered(release.version, 20, [](unsigned char c) { return std::isdigit(c) || c == '.'; }),
-                     filtered(release.sha256, 12, [](unsigned char c) { return std::isalnum(c); }));
+  return fmt::format(
+      "{}-{}", filtered(release.version, max_version_length, [](unsigned char c) { return std::isdigit(c) || c == '.'; }),
+      filtered(release.sha256, folder_digits, [](unsigned char c) { return std::isalnum(c); }));
 }
 
 kv_core::Result<std::string> file_sha256(const fs::path& archive, std::atomic<std::uint64_t>& progress) {
@@ -83,9 +111,10 @@ kv_core::Result<std::string> file_sha256(const fs::path& archive, std::atomic<st
 kv_core::Result<Unpacker> unpacker_for(std::string_view file, const fs::path& archive, const fs::path& staging) {
   const std::string name = ascii_lower(file);
   if (name.ends_with(".tar.gz") || name.ends_with(".tgz")) {
-    // Owners and modes come from us, not from the archive (we may run as root).
+    // Owners and modes come from us, not from the archive (we may run as
+    // root); a ":" in a path never makes tar reach for another host.
     return Unpacker{"tar",
-                    {"--no-same-owner", "--no-same-permissions", "-xzf", argument(archive), "-C", argument(staging)}};
+                    {"--force-local", "--no-same-owner", "--no-same-permissions", "-xzf", argument(archive), "-C", argument(staging)}};
   }
   if (name.ends_with(".zip")) return Unpacker{"unzip", {"-q", argument(archive), "-d", argument(staging)}};
   return kv_core::fail(fmt::format("Do not know how to unpack {}.", name));

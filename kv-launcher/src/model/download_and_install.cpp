@@ -1,8 +1,11 @@
 #include "kelvarn_launcher/install.hpp"
 #include "kelvarn_launcher/jobs.hpp"
 
+#include "kv_core/log.hpp"
+
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cctype>
 #include <mutex>
 
@@ -10,6 +13,8 @@ namespace kelvarn_launcher::model {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr kv_core::log::Logger logger{"kelvarn_launcher::model"};
 
 // Held by the install that owns the downloads and game folders. An install
 // of a session that has ended may still be verifying or unpacking when the
@@ -20,11 +25,13 @@ std::mutex& install_lock() {
   return *lock;
 }
 
+constexpr std::size_t part_digits = 16;
+
 // "{first 16 hexadecimal digits of the checksum}.part"
 std::string part_name(std::string_view sha256) {
   std::string name;
   for (const char c : sha256) {
-    if (name.size() == 16) break;
+    if (name.size() == part_digits) break;
     if (std::isxdigit(static_cast<unsigned char>(c))) name += c;
   }
   return name + ".part";
@@ -38,12 +45,26 @@ bool same_digest(std::string_view hex, std::string_view expected) {
   return true;
 }
 
-// Leaves only the current release's partial file in the downloads folder.
-void remove_all_but(const fs::path& downloads, const fs::path& keep) {
+// A name part_name gives for some release.
+bool is_part_name(std::string_view name) {
+  return name.size() == part_digits + 5 && name.ends_with(".part") &&
+         std::all_of(name.begin(), name.begin() + part_digits, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// Removes the partial files of other releases from the downloads folder.
+// Anything else there is not ours (the folder may be one the user keeps
+// files in) and stays.
+void remove_other_parts(const fs::path& downloads, const fs::path& keep) {
   std::error_code error;
   for (fs::directory_iterator it(downloads, error), end; !error && it != end; it.increment(error)) {
+    const fs::path& path = it->path();
+    if (path == keep) continue;
+    if (!is_part_name(path.filename().native())) {
+      logger.debug("left {} in place: not a download of ours", path.string());
+      continue;
+    }
     std::error_code ignored;
-    if (it->path() != keep) fs::remove(it->path(), ignored);
+    fs::remove(path, ignored);
   }
 }
 
@@ -66,10 +87,10 @@ kv_core::Result<Installed> download_and_install(std::string_view server, std::st
   fs::create_directories(downloads, error);
   if (error) return kv_core::fail(fmt::format("Could not save the download: {}", error.message()));
   const fs::path part = downloads / part_name(release.sha256);
-  remove_all_but(downloads, part);
+  remove_other_parts(downloads, part);
 
-  if (size_of(part) < release.size) {
-    if (auto fetched = net::download(server, token, net::platform, part, progress, cancel); !fetched)
+  if (size_of(part) != release.size) {
+    if (auto fetched = net::download(server, token, net::platform, part, release.size, progress, cancel); !fetched)
       return kv_core::fail(std::move(fetched).error());
   }
 

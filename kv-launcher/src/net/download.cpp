@@ -2,6 +2,7 @@
 
 #include "kv_content/store.hpp"
 #include "kv_core/process.hpp"
+#include "net/curl.hpp"
 
 #include <fmt/core.h>
 
@@ -21,15 +22,25 @@ std::uint64_t size_of(const std::filesystem::path& path) {
 }  // namespace
 
 kv_core::Status download(std::string_view base, std::string_view token, std::string_view platform,
-                         const std::filesystem::path& part, std::atomic<std::uint64_t>& progress,
+                         const std::filesystem::path& part, std::uint64_t size, std::atomic<std::uint64_t>& progress,
                          const std::atomic<bool>& cancel) {
-  kv_core::process::Command curl = kv_content::store::curl();
+  // More bytes than the release has are no part of it: start over.
+  if (size_of(part) > size) {
+    std::error_code ignored;
+    std::filesystem::remove(part, ignored);
+  }
+  const std::string address = fmt::format("{}/api/launcher/download?platform={}", base, platform);
+  kv_core::process::Command curl = service_curl(address);
+  // --max-filesize refuses an announced length that is too long at once; the
+  // file size limit holds the file to the release's size when the service
+  // announces none and keeps sending.
   curl.args.insert(curl.args.end(), {"--silent", "--show-error", "--fail", "--connect-timeout", "15", "--speed-limit",
-                                     "1000", "--speed-time", "60", "--continue-at", "-", "--config", "-", "--output",
-                                     part.string(), fmt::format("{}/api/launcher/download?platform={}", base, platform)});
+                                     "1000", "--speed-time", "60", "--max-filesize", std::to_string(size),
+                                     "--continue-at", "-", "--config", "-", "--output", part.string(), address});
   const std::string config = bearer(token);
   kv_core::process::RunOptions options;
   options.input = config;
+  options.file_size_limit = size;
   options.tick = std::chrono::milliseconds(80);
   options.keep_going = [&] {
     progress.store(size_of(part), std::memory_order_relaxed);

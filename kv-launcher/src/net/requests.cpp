@@ -33,15 +33,13 @@ NetResult<Record> answer(const Reply& reply) {
   return std::move(*record);
 }
 
-// The token is written into a configuration line later, so it may hold
-// nothing that could end or change that line.
+}  // namespace
+
 bool is_plain_token(std::string_view token) {
   return !token.empty() && std::all_of(token.begin(), token.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
   });
 }
-
-}  // namespace
 
 std::string NetError::text() const {
   if (is<Expired>()) return "Please log in again.";

@@ -14,9 +14,11 @@ std::filesystem::path home() {
 }
 
 // The folder named by the override variable whatever it holds, else the
-// named folder among the user's application data.
+// named folder among the user's application data. An empty override is
+// none: it would name the working folder, which the clean-ups of an
+// install must never be let loose on.
 std::filesystem::path data_folder(const char* override_variable, std::string_view name) {
-  if (const char* value = std::getenv(override_variable)) return value;
+  if (const char* value = std::getenv(override_variable); value && *value) return value;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && std::filesystem::path(xdg).is_absolute())
     return std::filesystem::path(xdg) / name;
   return home() / ".local/share" / name;

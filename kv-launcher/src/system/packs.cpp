@@ -5,6 +5,9 @@
 #include <fmt/core.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 
 namespace kelvarn_launcher::system {
 namespace {
@@ -26,6 +29,41 @@ bool waits_for_first_start(const fs::path& game_dir) {
   const fs::path base = game_dir.has_parent_path() ? game_dir.parent_path() : game_dir;
   return fs::is_directory(base / "Fennmoor", error) || fs::is_directory(base / "UlverdaneTarnwick", error);
 }
+
+// Held while a pack is installed, so that one pack id is installed by one
+// job at a time in the process, across sessions: a job of a session that
+// has ended may still run when the next session installs the same pack.
+// Never destroyed: a job may still hold it while the process exits.
+class PackLock {
+ public:
+  explicit PackLock(std::string id) : id_(std::move(id)) {
+    std::unique_lock lock(state().mutex);
+    state().freed.wait(lock, [&] { return !state().busy.contains(id_); });
+    state().busy.insert(id_);
+  }
+  ~PackLock() {
+    {
+      std::lock_guard lock(state().mutex);
+      state().busy.erase(id_);
+    }
+    state().freed.notify_all();
+  }
+  PackLock(const PackLock&) = delete;
+  PackLock& operator=(const PackLock&) = delete;
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::set<std::string> busy;
+  };
+  static State& state() {
+    static State* const shared = new State;
+    return *shared;
+  }
+
+  std::string id_;
+};
 
 // The downloaded file, read only when it has the size the offer names, and
 // removed in any case.
@@ -51,16 +89,16 @@ kv_core::Status download_pack(std::string_view address, const fs::path& destinat
                               std::atomic<std::uint64_t>& progress) {
   kv_core::process::Command curl = store::curl();
   // A redirect may lead only to https. curl does not hold to --max-filesize
-  // when the answer gives no length, so the file's growth is watched too.
+  // when the answer gives no length, so the file is held to the limit too.
   curl.args.insert(curl.args.end(), {"--fail", "--silent", "--show-error", "--location", "--proto-redir", "=https",
                                      "--connect-timeout", "15", "--max-time", "600", "--max-filesize",
                                      std::to_string(limit), "--output", destination.string(), std::string(address)});
   kv_core::process::RunOptions options;
   options.tick = std::chrono::milliseconds(100);
+  options.file_size_limit = limit;
   options.keep_going = [&] {
-    const std::uint64_t size = size_of(destination);
-    progress.store(size, std::memory_order_relaxed);
-    return size <= limit;
+    progress.store(size_of(destination), std::memory_order_relaxed);
+    return true;
   };
   auto output = store::run_curl(curl, options);
   if (!output) return kv_core::fail(std::move(output).error());
@@ -80,14 +118,13 @@ kv_core::Status install_pack(std::string_view server, const fs::path& game_dir, 
   // The id names the files written below.
   if (!store::is_pack_id(offer.id)) return kv_core::fail(std::string("That pack has an odd name."));
 
-  const fs::path scratch = store::scratch(game_dir, offer.id);
-  std::error_code error;
-  fs::create_directories(scratch.parent_path(), error);
-  if (error) return kv_core::fail(error.message());
-  if (auto fetched = download_pack(store::address(server, offer.file), scratch, offer.size, progress); !fetched)
+  const PackLock one_at_a_time(offer.id);
+  auto scratch = store::scratch(game_dir, offer.id);
+  if (!scratch) return kv_core::fail(std::move(scratch).error());
+  if (auto fetched = download_pack(store::address(server, offer.file), *scratch, offer.size, progress); !fetched)
     return fetched;
 
-  auto bytes = take_download(scratch, offer.size);
+  auto bytes = take_download(*scratch, offer.size);
   if (!bytes) return kv_core::fail(std::move(bytes).error());
   if (auto installed = store::install(game_dir, offer, *bytes); !installed)
     return kv_core::fail(std::move(installed).error());

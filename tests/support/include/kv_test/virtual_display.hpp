@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace kv_gpu_test {
+namespace kv_test {
 
 class VirtualDisplay {
  public:
@@ -22,7 +22,7 @@ class VirtualDisplay {
  private:
   int pid_ = -1;
   std::string name_;
-  kv_test::ScopedEnv env_;
+  ScopedEnv env_;
 };
 
-}  // namespace kv_gpu_test
+}  // namespace kv_test

@@ -1,4 +1,4 @@
-#include "virtual_display.hpp"
+#include "kv_test/virtual_display.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace kv_gpu_test {
+namespace kv_test {
 
 VirtualDisplay::VirtualDisplay() {
   // Xvfb picks a free display number itself and writes it to -displayfd.
@@ -64,4 +64,9 @@ VirtualDisplay::~VirtualDisplay() {
   ::waitpid(pid_, &status, 0);
 }
 
-}  // namespace kv_gpu_test
+}  // namespace kv_test
+
+// Read by the leak checker of sanitizer builds: SDL's D-Bus connection (made
+// when SDL's video starts on a display) leaves a buffer inside libdbus for
+// good. Here, so that every test program that opens windows links it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

@@ -1,0 +1,10 @@
+#include "kv_render/paint.hpp"
+
+namespace kv_render::paint {
+
+SceneView paint_scene(renderer::Renderer&, const renderer::FrameInput&, const WorldView&, std::uint32_t, std::uint32_t,
+                      double) {
+  return {};
+}
+
+}  // namespace kv_render::paint
