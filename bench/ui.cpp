@@ -1,6 +1,7 @@
 // One frame of a launcher-like screen, on the launcher's own art in its
-// 760 × 520 window at GUI scale 2: a panel, six buttons, a two-tab strip and
-// 50 labelled rows inside a clip. The UI runs it every frame, so a frame must
+// 760 × 520 window at GUI scale 2: a panel, a text field holding text and
+// text entry, six buttons, a two-tab strip and a scroll list of 50 labelled
+// rows with its scrollbar. The UI runs it every frame, so a frame must
 // stay far below the frame budget and, once warm, allocate nothing.
 //
 // The reference copies the same paints into a reused draw list: the least any
@@ -15,7 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -49,7 +52,10 @@ class LauncherLike final : public kv_ui::screen::Screen {
  public:
   LauncherLike() {
     for (int i = 0; i < 50; ++i) rows_.push_back("Texture pack number " + std::to_string(i + 1) + " by its maker");
+    field_.set("player@example.com");
   }
+
+  static constexpr Rect field_rect{20, 46, 200, 20};
 
   void run(kv_ui::cx::Cx& cx) override {
     const float w = cx.view.size[0], h = cx.view.size[1];
@@ -59,16 +65,22 @@ class LauncherLike final : public kv_ui::screen::Screen {
     const char* buttons[] = {"Play", "Install", "Cancel", "Sign Out", "Find Packs", "Open Folder"};
     for (std::uint64_t i = 0; i < 6; ++i)
       cx.button(10 + i, {20 + 58 * static_cast<float>(i), h - 44, 54, 20}, buttons[i]);
-    {
-      auto clip = cx.clip_to({20, 46, w - 40, h - 96});
-      for (std::size_t i = 0; i < rows_.size(); ++i)
-        cx.label({20, 46 + 12 * static_cast<float>(i), w - 40, 12}, rows_[i], kv_ui::style::white);
-    }
+    cx.text_field(2, field_rect, field_, "E-mail or user name");
+    const Rect list{20, 72, w - 52, h - 122};
+    cx.scroll_area(3, list, Rect{w - 30, list.y, 10, list.h}, scroll_, 12.0f * static_cast<float>(rows_.size()), 12,
+                   [&](kv_ui::cx::Cx& rows) {
+                     const float top = list.y - std::round(scroll_.offset);
+                     for (std::size_t i = 0; i < rows_.size(); ++i)
+                       rows.label({list.x, top + 12 * static_cast<float>(i), list.w, 12}, rows_[i],
+                                  kv_ui::style::white);
+                   });
   }
 
  private:
   std::vector<std::string> rows_;
   std::size_t tab_ = 0;
+  kv_ui::widgets::text_field::TextField field_;
+  kv_ui::widgets::scroll::Scroll scroll_;
 };
 
 struct Setup {
@@ -87,6 +99,18 @@ struct Setup {
     font = std::make_shared<const kv_core::font::Font>(std::move(*loaded_font));
   }
 
+  // A Ui showing the screen, its field taking text.
+  std::unique_ptr<kv_ui::Ui> ui() {
+    auto made = std::make_unique<kv_ui::Ui>(registry, font);
+    made->push_boxed(std::make_unique<LauncherLike>());
+    const kv_ui::GameView shown = view();
+    made->draw(shown, options);
+    const std::array<float, 2> at{LauncherLike::field_rect.x + 5, LauncherLike::field_rect.y + 5};
+    made->event(kv_core::ui2d::UiEvent::PointerDown{0, false, at, 0}, shown, options);
+    made->event(kv_core::ui2d::UiEvent::PointerUp{0, false, at, 0}, shown, options);
+    return made;
+  }
+
   kv_ui::GameView view() const {
     const float scale = static_cast<float>(kv_ui::Ui::scale_for(options, 760, 520));
     return {.registry = *registry, .clock = 1, .size = {760 / scale, 520 / scale}, .pixel = 1 / scale};
@@ -95,27 +119,26 @@ struct Setup {
 
 void BM_UiDraw(benchmark::State& state) {
   Setup setup;
-  kv_ui::Ui ui(setup.registry, setup.font);
-  ui.push_boxed(std::make_unique<LauncherLike>());
+  const std::unique_ptr<kv_ui::Ui> ui = setup.ui();
   const kv_ui::GameView view = setup.view();
-  std::size_t paints = ui.draw(view, setup.options).paints.size();
+  std::size_t paints = ui->draw(view, setup.options).paints.size();
+  if (!ui->text_entry()) state.SkipWithError("the field does not take text");
 
   // Counted outside the timing loop, whose own bookkeeping may allocate.
   constexpr int counted_frames = 100;
   const std::uint64_t before = allocations.load();
-  for (int i = 0; i < counted_frames; ++i) benchmark::DoNotOptimize(ui.draw(view, setup.options).paints.data());
+  for (int i = 0; i < counted_frames; ++i) benchmark::DoNotOptimize(ui->draw(view, setup.options).paints.data());
   state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before) / counted_frames;
 
-  for (auto _ : state) paints = ui.draw(view, setup.options).paints.size();
+  for (auto _ : state) paints = ui->draw(view, setup.options).paints.size();
   state.counters["paints"] = static_cast<double>(paints);
 }
 BENCHMARK(BM_UiDraw);
 
 void BM_CopyPaintsReference(benchmark::State& state) {
   Setup setup;
-  kv_ui::Ui ui(setup.registry, setup.font);
-  ui.push_boxed(std::make_unique<LauncherLike>());
-  const kv_core::ui2d::DrawList& frame = ui.draw(setup.view(), setup.options);
+  const std::unique_ptr<kv_ui::Ui> ui = setup.ui();
+  const kv_core::ui2d::DrawList& frame = ui->draw(setup.view(), setup.options);
   kv_core::ui2d::DrawList copy;
   for (auto _ : state) {
     copy.clear();

@@ -30,7 +30,7 @@ TEXT_SOURCES = {
     "pack_mcmeta_fuzz": ["kv-content/tests/packs_test.cpp"],
     "palette_fuzz": ["kv-core/tests/palette_test.cpp", "kv-core/tests/color_test.cpp"],
     "px_fuzz": ["kv-core/tests/px_test.cpp"],
-    "font_fuzz": ["kv-core/tests/font_test.cpp", "kv-core/tests/test_font.hpp"],
+    "font_fuzz": ["kv-core/tests/font_test.cpp", "tests/support/include/kv_test/font.hpp"],
     "atlas_fuzz": [],
     "lang_fuzz": ["kv-core/tests/lang_catalog_test.cpp", "kv-core/tests/lang_lookup_test.cpp",
                   "kv-core/tests/lang_translate_test.cpp"],
@@ -47,6 +47,7 @@ TEXT_SOURCES = {
     "input_text_fuzz": ["kv-input/tests/text_test.cpp", "kv-input/tests/actions_test.cpp",
                         "kv-input/tests/input_keyboard_test.cpp"],
     "recipe_file_fuzz": ["kv-core/tests/recipe_loader_test.cpp", "kv-core/tests/recipe_templates_test.cpp"],
+    "text_field_fuzz": ["kv-ui/tests/text_field_test.cpp"],
 }
 
 SIMPLE_ESCAPES = {"n": b"\n", "t": b"\t", "r": b"\r", "0": b"\0", "\\": b"\\", '"': b'"', "'": b"'",

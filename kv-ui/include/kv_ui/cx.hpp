@@ -18,12 +18,16 @@
 #include "kv_ui/shared.hpp"
 #include "kv_ui/state.hpp"
 #include "kv_ui/style.hpp"
+#include "kv_ui/widgets/scroll.hpp"
+#include "kv_ui/widgets/text_field.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kv_core::font {
@@ -39,6 +43,11 @@ using kv_core::ui2d::Rect;
 using kv_core::ui2d::UiEvent;
 using kv_core::ui2d::UiKey;
 using state::WidgetId;
+
+// Rectangles hold their left and top edges, not their right and bottom ones.
+inline bool inside(Rect r, std::array<float, 2> p) {
+  return r.x <= p[0] && p[0] < r.x + r.w && r.y <= p[1] && p[1] < r.y + r.h;
+}
 
 // The id of part `index` of widget `parent` (the tabs of a strip).
 WidgetId widget_id(WidgetId parent, std::uint64_t index);
@@ -113,6 +122,8 @@ class Cx {
   float dt = 0;  // seconds since the last frame when drawing, 0 for events
   bool consumed = false;
 
+  // A pass that draws the frame rather than answering an event.
+  bool drawing() const { return event_ == nullptr; }
   // The pass's event; none when drawing or once a widget has taken it.
   const UiEvent* event() const { return consumed ? nullptr : event_; }
   // The event is a press (not a repeat) of `key`; it is not taken.
@@ -187,12 +198,45 @@ class Cx {
   bool tab_strip(WidgetId id, Rect rect, std::span<const std::string_view> labels, std::size_t& index);
   // A horizontal slider over min to max, in steps of `step` (0: any value).
   bool slider(WidgetId id, Rect rect, std::string_view text, float& value, float min, float max, float step);
+  // One line of editable text; `placeholder` shows while it is empty and idle.
+  widgets::text_field::TextFieldResult text_field(WidgetId id, Rect rect, widgets::text_field::TextField& field,
+                                                  std::string_view placeholder);
+
+  // Scrolling. A list runs scroll_area every pass; its pieces are here too.
+
+  // Wheel over `rect` (`line_step` pixels a line), finger drags and a tap that stops a fling.
+  void scroll_input(Rect rect, widgets::scroll::Scroll& scroll, float line_step);
+  // A scrollbar for `view_height` of `content_height`, with a thumb to drag.
+  void scrollbar(WidgetId id, Rect rect, widgets::scroll::Scroll& scroll, float view_height, float content_height);
+  // A list in `view` scrolled by `scroll`: `body(cx)` draws its rows, each at
+  // its content position moved up by the rounded offset; the clip, the focus
+  // group, bringing a row reached by keys or pad into view and the scrollbar
+  // in `bar` (when given) are done here.
+  template <class Body>
+  void scroll_area(WidgetId id, Rect view, std::optional<Rect> bar, widgets::scroll::Scroll& scroll,
+                   float content_height, float line_step, Body&& body) {
+    const std::size_t first_row = begin_scroll_area(view, scroll, content_height, line_step);
+    {
+      auto clipped = clip_to(view);
+      const std::optional<WidgetId> outer = std::exchange(group, id);
+      body(*this);
+      group = outer;
+    }
+    end_scroll_area(view, scroll, first_row);
+    if (bar) scrollbar(id, *bar, scroll, view.h, content_height);
+  }
 
  private:
   bool visible(Rect rect) const;
+  // scroll_area before its body (gives the index of its first focus item) and after.
+  std::size_t begin_scroll_area(Rect view, widgets::scroll::Scroll& scroll, float content_height, float line_step);
+  void end_scroll_area(Rect view, widgets::scroll::Scroll& scroll, std::size_t first_row);
   // Text fitted to a width, or the whole text, as a paint.
   void text(const style::Fitted& text, std::array<float, 2> position, kv_core::Color color, float scale,
             bool shadow);
+  std::string_view field_text(std::string_view part);
+  // The interface picture's width and height; none when the registry lacks it.
+  std::optional<std::array<float, 2>> picture_size(std::string_view picture) const;
   // The scale of texts for fingers: 2 on a touch screen of small GUI pixels.
   float large_touch_scale() const;
   bool hits(Rect rect, std::array<float, 2> point) const;

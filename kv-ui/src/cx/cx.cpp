@@ -8,12 +8,6 @@
 
 namespace kv_ui::cx {
 
-namespace {
-
-bool inside(Rect r, std::array<float, 2> p) { return r.x <= p[0] && p[0] < r.x + r.w && r.y <= p[1] && p[1] < r.y + r.h; }
-
-}  // namespace
-
 WidgetId widget_id(WidgetId parent, std::uint64_t index) {
   constexpr std::uint64_t multiplier = 0xf1357aea2e62a9c5;
   std::uint64_t h = 0;

@@ -9,15 +9,6 @@ namespace kv_ui::state {
 using kv_core::ui2d::UiEvent;
 using kv_core::ui2d::UiKey;
 
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-
-}  // namespace
-
 Pointer* UiState::pointer(std::uint64_t id) {
   const auto found = std::ranges::find(pointers, id, &Pointer::id);
   return found == pointers.end() ? nullptr : &*found;
@@ -33,66 +24,61 @@ void UiState::track_event(const UiEvent& event, double now, float touch_threshol
     else
       hover = position;
   };
-  std::visit(Overloaded{
-                 [&](const UiEvent::PointerDown& down) {
-                   remove_pointer(down.pointer);
-                   pointers.push_back({.captured = std::nullopt,
-                                       .id = down.pointer,
-                                       .start = down.position,
-                                       .position = down.position,
-                                       .down_time = now,
-                                       .touch = down.touch,
-                                       .moved = false,
-                                       .long_press = false,
-                                       .stale = false,
-                                       .button = down.button});
-                   pointer_at(down.position, down.touch);
-                   focus_shown = false;
-                 },
-                 [&](const UiEvent::PointerMove& move) {
-                   if (Pointer* p = pointer(move.pointer)) {
-                     p->position = move.position;
-                     const float threshold = move.touch ? touch_threshold : mouse_drag_threshold;
-                     if (std::abs(move.position[0] - p->start[0]) > threshold ||
-                         std::abs(move.position[1] - p->start[1]) > threshold)
-                       p->moved = true;
-                   }
-                   // A mouse that really moves takes over from keyboard navigation.
-                   if (!move.touch && hover != move.position) focus_shown = false;
-                   pointer_at(move.position, move.touch);
-                 },
-                 [&](const UiEvent::PointerUp& up) {
-                   if (Pointer* p = pointer(up.pointer)) p->position = up.position;
-                   pointer_at(up.position, up.touch);
-                 },
-                 [&](const UiEvent::PointerCancel& cancel) { remove_pointer(cancel.pointer); },
-                 [&](const UiEvent::Wheel& wheel) {
-                   last_pointer = wheel.position;
-                   hover = wheel.position;
-                 },
-                 [&](const UiEvent::Key& key) {
-                   shift = key.shift;
-                   command = key.command;
-                   if (!key.pressed || text_entry) return;
-                   switch (key.key.code) {
-                     case UiKey::Tab: focus_next(key.shift); break;
-                     case UiKey::Left: focus_direction(direction::left); break;
-                     case UiKey::Right: focus_direction(direction::right); break;
-                     case UiKey::Up: focus_direction(direction::up); break;
-                     case UiKey::Down: focus_direction(direction::down); break;
-                     default: break;
-                   }
-                 },
-                 [&](const UiEvent::Text&) { preedit.clear(); },
-                 [&](const UiEvent::Preedit& text) { preedit = text.text; },
-                 [&](const UiEvent::PadButton& pad) {
-                   if (pad.button <= direction::right)
-                     focus_direction(pad.button);
-                   else if ((pad.button == 4 || pad.button == 8) && !focus_shown)
-                     show_focus();
-                 },
-             },
-             event.kind);
+
+  if (const auto* down = std::get_if<UiEvent::PointerDown>(&event.kind)) {
+    remove_pointer(down->pointer);
+    pointers.push_back({.captured = std::nullopt,
+                        .id = down->pointer,
+                        .start = down->position,
+                        .position = down->position,
+                        .down_time = now,
+                        .touch = down->touch,
+                        .moved = false,
+                        .long_press = false,
+                        .stale = false,
+                        .button = down->button});
+    pointer_at(down->position, down->touch);
+    focus_shown = false;
+  } else if (const auto* move = std::get_if<UiEvent::PointerMove>(&event.kind)) {
+    if (Pointer* p = pointer(move->pointer)) {
+      p->position = move->position;
+      const float threshold = move->touch ? touch_threshold : mouse_drag_threshold;
+      if (std::abs(move->position[0] - p->start[0]) > threshold || std::abs(move->position[1] - p->start[1]) > threshold)
+        p->moved = true;
+    }
+    // A mouse that really moves takes over from keyboard navigation.
+    if (!move->touch && hover != move->position) focus_shown = false;
+    pointer_at(move->position, move->touch);
+  } else if (const auto* up = std::get_if<UiEvent::PointerUp>(&event.kind)) {
+    if (Pointer* p = pointer(up->pointer)) p->position = up->position;
+    pointer_at(up->position, up->touch);
+  } else if (const auto* cancel = std::get_if<UiEvent::PointerCancel>(&event.kind)) {
+    remove_pointer(cancel->pointer);
+  } else if (const auto* wheel = std::get_if<UiEvent::Wheel>(&event.kind)) {
+    last_pointer = wheel->position;
+    hover = wheel->position;
+  } else if (const auto* key = std::get_if<UiEvent::Key>(&event.kind)) {
+    shift = key->shift;
+    command = key->command;
+    if (!key->pressed || text_entry) return;
+    switch (key->key.code) {
+      case UiKey::Tab: focus_next(key->shift); break;
+      case UiKey::Left: focus_direction(direction::left); break;
+      case UiKey::Right: focus_direction(direction::right); break;
+      case UiKey::Up: focus_direction(direction::up); break;
+      case UiKey::Down: focus_direction(direction::down); break;
+      default: break;
+    }
+  } else if (std::holds_alternative<UiEvent::Text>(event.kind)) {
+    preedit.clear();
+  } else if (const auto* composing = std::get_if<UiEvent::Preedit>(&event.kind)) {
+    preedit = composing->text;
+  } else if (const auto* pad = std::get_if<UiEvent::PadButton>(&event.kind)) {
+    if (pad->button <= direction::right)
+      focus_direction(pad->button);
+    else if ((pad->button == 4 || pad->button == 8) && !focus_shown)
+      show_focus();
+  }
 }
 
 void UiState::mark_long_presses(double now) {

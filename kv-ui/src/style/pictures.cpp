@@ -6,22 +6,14 @@
 
 namespace kv_ui::cx {
 
-namespace {
-
-struct Size {
-  float w, h;
-};
-
-std::optional<Size> picture_size(const kv_core::registry::Registry& registry, std::string_view name) {
-  const auto found = registry.gui.find(name);
-  if (found == registry.gui.end()) return std::nullopt;
-  return Size{static_cast<float>(found->second.width), static_cast<float>(found->second.height)};
+std::optional<std::array<float, 2>> Cx::picture_size(std::string_view picture) const {
+  const auto found = view.registry.gui.find(picture);
+  if (found == view.registry.gui.end()) return std::nullopt;
+  return std::array{static_cast<float>(found->second.width), static_cast<float>(found->second.height)};
 }
 
-}  // namespace
-
 void Cx::nine_tinted(std::string_view picture, Rect rect, kv_core::Color tint, float b) {
-  const std::optional<Size> size = picture_size(view.registry, picture);
+  const auto size = picture_size(picture);
   if (!size) {
     fill(rect, style::missing_picture);
     return;
@@ -45,8 +37,8 @@ void Cx::nine_tinted(std::string_view picture, Rect rect, kv_core::Color tint, f
   struct Band {
     float dest, dest_size, source, source_size;
   };
-  const Band rows[] = {{y, by, 0, by}, {y + by, h - 2 * by, b, size->h - 2 * b}, {y + h - by, by, size->h - by, by}};
-  const Band columns[] = {{x, bx, 0, bx}, {x + bx, w - 2 * bx, b, size->w - 2 * b}, {x + w - bx, bx, size->w - bx, bx}};
+  const Band rows[] = {{y, by, 0, by}, {y + by, h - 2 * by, b, (*size)[1] - 2 * b}, {y + h - by, by, (*size)[1] - by, by}};
+  const Band columns[] = {{x, bx, 0, bx}, {x + bx, w - 2 * bx, b, (*size)[0] - 2 * b}, {x + w - bx, bx, (*size)[0] - bx, bx}};
   for (const Band& row : rows) {
     if (row.dest_size <= 0 || row.source_size <= 0) continue;
     for (const Band& column : columns) {
@@ -62,9 +54,9 @@ void Cx::focus_ring(Rect rect) {
 }
 
 void Cx::icon(std::string_view picture, Rect rect, float scale) {
-  const std::optional<Size> size = picture_size(view.registry, picture);
+  const auto size = picture_size(picture);
   if (!size) return;
-  const float w = size->w * scale, h = size->h * scale;
+  const float w = (*size)[0] * scale, h = (*size)[1] * scale;
   out.push(kv_core::ui2d::Paint::Image{
       out.keep(picture),
       {std::floor(rect.x + (rect.w - w) / 2), std::floor(rect.y + (rect.h - h) / 2), w, h},

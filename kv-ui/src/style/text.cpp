@@ -2,10 +2,10 @@
 #include "kv_core/unicode.hpp"
 #include "kv_ui/cx.hpp"
 
-#include <array>
-#include <cstdint>
-#include <cmath>
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 
 namespace kv_ui::cx {
 
