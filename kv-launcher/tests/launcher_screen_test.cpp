@@ -220,5 +220,153 @@ TEST_F(LauncherScreenTest, ALongMaskScrollsToKeepTheCaretAtTheRightEdge) {
   EXPECT_EQ(caret, right - 1);
 }
 
+TEST_F(LauncherScreenTest, GameTabStatusAndMainButtonFollowTheModel) {
+  const model::Release release{"0.9.1", "game.tar.gz", 300000, "bb", "game"};
+  const model::Installed installed{"0.9.0", "aa", "game/game"};
+  const model::Installed current{"0.9.1", "bb", "game/game"};
+  const struct {
+    Stage stage;
+    std::optional<model::Release> release;
+    std::optional<model::Installed> installed;
+    bool checked;
+    std::optional<std::string> message;
+    std::string_view status, button;
+    bool rect;
+  } cases[] = {
+      {Stage::Downloading, model::Release{"1", "g.zip", 0, "cc", ""}, {}, true, {}, "Downloading 0 of 0 MB", "Stop", false},
+      {Stage::Verifying, release, {}, true, {}, "Checking the download", "Log out", false},
+      {Stage::Idle, release, {}, true, {}, "Version 0.9.1, 1 MB.", "Install", true},
+      {Stage::Idle, release, installed, true, {}, "Version 0.9.1 is ready.", "Update", true},
+      {Stage::Idle, release, current, true, "Oops.", "Version 0.9.1, up to date.", "Play", true},
+      {Stage::Idle, {}, installed, false, {}, "Version 0.9.0.", "Play", true},
+      {Stage::Playing, release, current, true, {}, "Kelvarn is running.", "Play", true},
+      {Stage::Idle, {}, {}, false, {}, "Could not look for the game.", "Check again", true},
+      {Stage::Idle, {}, {}, true, {}, "There is no build for this computer yet.", "Check again", true},
+      {Stage::Checking, {}, {}, true, {}, "Checking your account...", "Log out", false},
+      {Stage::Checking, {}, installed, true, {}, "Checking your account...", "Play 0.9.0", true},
+  };
+  sign_in_as("bob");
+  for (const auto& c : cases) {
+    model->stage = c.stage;
+    model->release = c.release;
+    model->installed = c.installed;
+    model->checked = c.checked;
+    model->message = c.message;
+    const DrawList& list = draw();
+    EXPECT_TRUE(shows(list, "Signed in as bob")) << c.status;
+    EXPECT_TRUE(shows(list, c.status)) << c.status;
+    EXPECT_TRUE(shows(list, c.button)) << c.status;
+    if (c.message) {
+      EXPECT_TRUE(shows(list, *c.message)) << c.status;
+    }
+    EXPECT_EQ(model->main_button.has_value(), c.rect) << c.status;
+  }
+}
+
+TEST_F(LauncherScreenTest, GameTabButtonsAskTheModel) {
+  sign_in_as("bob");
+  model->release = model::Release{"0.9.1", "game.tar.gz", 300000, "bb", "game"};
+  model->installed = model::Installed{"0.9.0", "aa", "game/missing"};
+  draw();
+  // "Play 0.9.0" sits under "Update": it asks to play, which fails here, not to install.
+  const auto [x, y] = main_centre();
+  click(x, y + 28);
+  EXPECT_EQ(count<model::InstallJob>(), 0u);
+  EXPECT_TRUE(model->message.has_value());
+  click(x, y);
+  EXPECT_EQ(count<model::InstallJob>(), 1u);
+  EXPECT_EQ(model->stage, Stage::Downloading);
+  EXPECT_FALSE(model->main_button);
+
+  // "Log out" sits at the panel's foot, right half.
+  const float left = std::floor((size[0] - 220) / 2);
+  std::optional<float> log_out_y;
+  for (const Paint& paint : draw().paints)
+    if (const auto* text = std::get_if<Paint::Text>(&paint.kind); text && text->text == "Log out")
+      log_out_y = text->position[1];
+  ASSERT_TRUE(log_out_y);
+  click(left + 162, *log_out_y + 3);
+  EXPECT_FALSE(model->account);
+  EXPECT_EQ(count<model::SignOutJob>(), 1u);
+  EXPECT_TRUE(shows(draw(), "Log in"));
+  EXPECT_EQ(text_entry(), ids::login);
+}
+
+TEST_F(LauncherScreenTest, PacksTabListsOffersAndGuardsAnInstall) {
+  const auto row = [](std::string id, std::string version, std::optional<std::string> have) {
+    model::PackRow r;
+    r.offer.id = id;
+    r.offer.name = "Pack " + id;
+    r.offer.version = std::move(version);
+    r.offer.size = 2001;
+    r.installed = std::move(have);
+    return r;
+  };
+  sign_in_as("bob");
+  model->packs = {row("a", "2.0", "1.0"), row("b", "1.1", "1.0"), row("c", "1.0", {}), row("d", "1.0", "1.0")};
+  const DrawList& list = draw();
+  EXPECT_TRUE(shows(list, "Packs (2 new)"));
+  ASSERT_TRUE(model->packs_tab);
+  const float tab_x = model->packs_tab->x + 54, tab_y = model->packs_tab->y + 10;
+  click(tab_x, tab_y);
+  click(tab_x, tab_y);
+  EXPECT_EQ(count<model::PacksJob>(), 1u);
+  EXPECT_FALSE(model->main_button);
+
+  model->packs_looking = false;
+  const std::vector<std::string> shown = texts(draw());
+  for (const std::string_view text : {"Pack a", "2.0 ready (have 1.0)", "1.0, 3 KB", "1.0 installed", "Update",
+                                      "Install", "Remove", "Look again"})
+    EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end()) << text;
+
+  const float left = std::floor((size[0] - 220) / 2);
+  const float first_row = 100 + 10 + 4;
+  click(left + 187, first_row + 15);  // "Update" of pack a
+  ASSERT_EQ(count<model::PackInstallJob>(), 1u);
+  EXPECT_EQ(model->pack_busy, "a");
+
+  model->pack_progress->store(1000);
+  const DrawList& busy = draw();
+  std::size_t disabled = 0;
+  std::optional<float> bar;
+  for (const Paint& paint : busy.paints) {
+    if (const auto* text = std::get_if<Paint::Text>(&paint.kind);
+        text && (text->text == "Update" || text->text == "Install" || text->text == "Remove"))
+      disabled += text->color == kv_ui::style::disabled;
+    if (const auto* fill = std::get_if<Paint::Fill>(&paint.kind);
+        fill && fill->color == kv_core::Color::from_abgr(0xFF428F6A))
+      bar = fill->rect.w;
+  }
+  EXPECT_EQ(disabled, 4u);
+  EXPECT_EQ(bar, std::floor(1000.0f / 2001 * 200));
+  click(left + 187, first_row + 34 + 15);
+  EXPECT_EQ(count<model::PackInstallJob>(), 1u);
+
+  for (const Paint& paint : draw().paints)
+    if (const auto* text = std::get_if<Paint::Text>(&paint.kind); text && text->text == "Look again") {
+      click(text->position[0], text->position[1] + 3);
+      break;
+    }
+  EXPECT_EQ(count<model::PacksJob>(), 2u);
+}
+
+TEST_F(LauncherScreenTest, StartUiOverTheWrittenArtShowsTheSignInForm) {
+  ASSERT_EQ(started->ui.stack().size(), 1u);
+  EXPECT_NE(dynamic_cast<const LauncherScreen*>(started->ui.stack().back().screen.get()), nullptr);
+  const DrawList& list = draw();
+  for (const std::string_view text : {"Email or username", "Password", "Log in", "Create an account"})
+    EXPECT_TRUE(shows(list, text)) << text;
+}
+
+TEST_F(LauncherScreenTest, StartUiGivesAFontLoadFailureAsItIs) {
+  const std::filesystem::path font = art / "font/default.txt";
+  ASSERT_TRUE(kv_core::file::write(font, "not a font\n"));
+  const kv_core::Result<kv_core::font::Font> expected = kv_core::font::Font::load(font);
+  ASSERT_FALSE(expected);
+  const kv_core::Result<app::StartedUi> ui = app::start_ui(art, model);
+  ASSERT_FALSE(ui);
+  EXPECT_EQ(ui.error(), expected.error());
+}
+
 }  // namespace
 }  // namespace kelvarn_launcher::screen
