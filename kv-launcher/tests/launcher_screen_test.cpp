@@ -2,6 +2,7 @@
 
 #include "kelvarn_launcher/app/art.hpp"
 #include "kelvarn_launcher/app/start.hpp"
+#include "kelvarn_launcher/net.hpp"
 #include "kelvarn_launcher/screen.hpp"
 #include "kv_core/file.hpp"
 #include "kv_core/font.hpp"
@@ -366,6 +367,27 @@ TEST_F(LauncherScreenTest, StartUiGivesAFontLoadFailureAsItIs) {
   const kv_core::Result<app::StartedUi> ui = app::start_ui(art, model);
   ASSERT_FALSE(ui);
   EXPECT_EQ(ui.error(), expected.error());
+}
+
+TEST(LauncherStart, WritesTheArtLoadsTheModelAndStartsTheUi) {
+  kv_test::TempDir temp;
+  kv_test::ScopedEnv env;
+  env.set("ULVER_LANG", "en").set("KELVARN_LAUNCHER_DATA", (temp / "data").string());
+  env.set("KELVARN_SERVER_URL", "http://127.0.0.1:9/");
+  std::vector<Job> jobs;
+  kv_core::Result<app::Started> started = app::start([&](Job job) { jobs.push_back(std::move(job)); });
+  ASSERT_TRUE(started) << started.error();
+  EXPECT_EQ(started->art_folder, temp / "data" / "art");
+  EXPECT_TRUE(std::filesystem::exists(temp / "data/art/font/default.txt"));
+  EXPECT_EQ(started->model->server, "http://127.0.0.1:9");
+  EXPECT_EQ(started->ui.ui.stack().size(), 1u);
+
+  env.set("KELVARN_SERVER_URL", "http://example.invalid");
+  const kv_core::Result<std::string> refused = net::server_url();
+  ASSERT_FALSE(refused);
+  const kv_core::Result<app::Started> failed = app::start([&](Job job) { jobs.push_back(std::move(job)); });
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), refused.error());
 }
 
 }  // namespace
