@@ -1,14 +1,18 @@
-// Installing a release: the SHA-256 of a 256 MiB file, against sha256sum on
-// the same file, and each stage of installing a 64 MiB release archive
-// (download from a loopback web server, check, unpack and put in place).
+// Installing a release, each stage beside what it wraps, in one run: the
+// SHA-256 of a 256 MiB file against OpenSSL's one-shot digest of the same
+// bytes in memory, the download of a 64 MiB release archive from a loopback
+// web server against plain `curl -o`, and the install (unpack, find the
+// game, put it in place, record it) against `tar -xzf` into a fresh folder.
 
 #include "kelvarn_launcher/install.hpp"
 #include "kelvarn_launcher/net.hpp"
+#include "kv_core/file.hpp"
 #include "kv_core/process.hpp"
 #include "kv_core/sha256.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
+#include <openssl/evp.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -100,13 +104,18 @@ void FileSha256(benchmark::State& state) {
 }
 BENCHMARK(FileSha256)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void Sha256sum(benchmark::State& state) {
-  const kv_core::process::Command sha256sum{"sha256sum", {workspace().big.string()}, {}, {}};
-  for (auto _ : state)
-    if (!succeeds(sha256sum)) state.SkipWithError("sha256sum failed");
+// The limit: no reading at all, the bytes already in memory.
+void OpenSslSha256InMemory(benchmark::State& state) {
+  const std::string bytes = kv_core::file::read(workspace().big).value();
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  for (auto _ : state) {
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    benchmark::DoNotOptimize(digest);
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * big_size));
 }
-BENCHMARK(Sha256sum)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenSslSha256InMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void InstallDownload(benchmark::State& state) {
   Workspace& w = workspace();
@@ -122,6 +131,20 @@ void InstallDownload(benchmark::State& state) {
 }
 BENCHMARK(InstallDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void CurlDownload(benchmark::State& state) {
+  Workspace& w = workspace();
+  const fs::path part = w.dir / "downloads/plain.part";
+  fs::create_directories(part.parent_path());
+  const kv_core::process::Command curl{
+      "curl", {"-q", "--silent", "--output", part.string(), w.base + "/api/launcher/download"}, {}, {}};
+  for (auto _ : state) {
+    fs::remove(part);
+    if (!succeeds(curl)) state.SkipWithError("curl failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.release.size));
+}
+BENCHMARK(CurlDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void InstallVerify(benchmark::State& state) {
   Workspace& w = workspace();
   std::atomic<std::uint64_t> progress{0};
@@ -130,12 +153,32 @@ void InstallVerify(benchmark::State& state) {
 }
 BENCHMARK(InstallVerify)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Each install is a first one: the folder of the one before goes untimed.
 void InstallUnpack(benchmark::State& state) {
   Workspace& w = workspace();
-  for (auto _ : state)
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(w.dir / "data");
+    state.ResumeTiming();
     if (!install::install_game(w.dir / "data", w.archive, w.release)) state.SkipWithError("install failed");
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.release.size));
 }
 BENCHMARK(InstallUnpack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void TarUnpack(benchmark::State& state) {
+  Workspace& w = workspace();
+  const fs::path fresh = w.dir / "plain";
+  const kv_core::process::Command tar{"tar", {"-xzf", w.archive.string(), "-C", fresh.string()}, {}, {}};
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(fresh);
+    fs::create_directories(fresh);
+    state.ResumeTiming();
+    if (!succeeds(tar)) state.SkipWithError("tar failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.release.size));
+}
+BENCHMARK(TarUnpack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

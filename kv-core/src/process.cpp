@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -85,6 +86,8 @@ constexpr int inherit = -2;
 struct Launch {
   std::array<int, 3> streams{null_device, inherit, inherit};
   std::optional<std::uint64_t> file_size_limit;
+  // Our process id when the program works for us only and dies with us.
+  std::optional<pid_t> tied_to;
 };
 
 // The places the program may be, tried in order: the program itself when it
@@ -150,6 +153,13 @@ std::vector<std::string> candidates(const std::string& program) {
   // descriptors some library opened without close-on-exec.
   ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
   if (!command.cwd.empty() && ::chdir(command.cwd.c_str()) != 0) give_up(report);
+  if (launch.tied_to) {
+    // Killed when the thread that started it ends, which in `run` is only
+    // once the program has ended, or when we die, even by SIGKILL.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) give_up(report);
+    // We may have died before that took hold.
+    if (::getppid() != *launch.tied_to) ::_exit(127);
+  }
   if (launch.file_size_limit) {
     const rlimit limit{*launch.file_size_limit, *launch.file_size_limit};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) give_up(report);
@@ -262,6 +272,7 @@ Result<Output> run(const Command& command, const RunOptions& options) {
   Launch launch;
   launch.streams = {in_pipe ? in_pipe->read.get() : null_device, out_pipe->write.get(), err_pipe->write.get()};
   launch.file_size_limit = options.file_size_limit;
+  launch.tied_to = ::getpid();
   auto pid = spawn(command, launch);
   if (!pid) return fail(pid.error());
 

@@ -59,12 +59,13 @@ struct Output {
 };
 
 // Runs a program to its end, reading both output streams as they come. The
+// program works for us only: it is killed when we die, even by SIGKILL. The
 // error is the system's text for a program that could not be started.
 Result<Output> run(const Command& command, const RunOptions& options = {});
 
 // A started program that is not read by us: standard input is the null
 // device, its output goes where ours goes. Dropping the handle leaves the
-// program running.
+// program running, and it outlives us.
 class Child {
  public:
   static Result<Child> spawn(const Command& command);

@@ -96,8 +96,8 @@ net::NetResult<AccountCheck> check_account(std::string_view server, std::string_
 // Downloads the release into the data folder's downloads (resuming what an
 // earlier run left there), checks its SHA-256 and installs it, sending
 // Stage Verifying and Stage Unpacking through `sender` on the way. Only one
-// runs at a time in the process; a second waits for the first to end. The
-// error is a sentence for the player.
+// runs at a time on a data folder, by any launcher; a second waits for the
+// first to end, or for `cancel`. The error is a sentence for the player.
 kv_core::Result<Installed> download_and_install(std::string_view server, std::string_view token,
                                                 const std::filesystem::path& data_dir, const Release& release,
                                                 std::atomic<std::uint64_t>& progress,

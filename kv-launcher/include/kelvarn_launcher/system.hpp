@@ -60,9 +60,9 @@ kv_core::Status download_pack(std::string_view address, const std::filesystem::p
 
 // Downloads the offered pack from the service into a new file in the game's
 // .cache folder and installs it into resourcepacks; the download's bytes so
-// far go into `progress`. One pack id is installed at a time in the process:
-// a second install of it waits for the first. The error is a sentence for
-// the player or the system's text.
+// far go into `progress`. One pack is installed at a time into the game's
+// data folder, by any launcher: a second install waits for the first. The
+// error is a sentence for the player or the system's text.
 kv_core::Status install_pack(std::string_view server, const std::filesystem::path& game_dir,
                              const kv_content::store::Offer& offer, std::atomic<std::uint64_t>& progress);
 

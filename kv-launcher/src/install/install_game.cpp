@@ -5,10 +5,13 @@
 #include "kv_core/log.hpp"
 #include "kv_core/sha256.hpp"
 
+#include <fcntl.h>
 #include <fmt/core.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 
 namespace kelvarn_launcher::install {
 namespace {
@@ -79,9 +82,17 @@ void remove_other_folders(const fs::path& game, const fs::path& keep) {
 }
 
 // Puts the unpacked release in place of `final`. A folder already there (the
-// same release installed before) is moved aside first and removed only once
-// the new one is in, so a failed rename loses nothing.
+// same release installed before) trades places with the new one in one
+// step, so that whenever the launcher is killed one whole release lies at
+// `final`; the old one then goes from `staging`. Where the file system
+// cannot trade places, the old one is moved aside first and removed only
+// once the new one is in, so a failed rename loses nothing.
 kv_core::Status move_into_place(const fs::path& staging, const fs::path& final, const fs::path& aside) {
+  if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, final.c_str(), RENAME_EXCHANGE) == 0) {
+    remove_quietly(staging);
+    return {};
+  }
+  if (errno == ENOENT && ::rename(staging.c_str(), final.c_str()) == 0) return {};
   remove_quietly(aside);
   std::error_code error;
   fs::rename(final, aside, error);

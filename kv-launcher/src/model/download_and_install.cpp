@@ -1,13 +1,13 @@
-#include "kelvarn_launcher/install.hpp"
 #include "kelvarn_launcher/jobs.hpp"
 
+#include "files.hpp"
+#include "kelvarn_launcher/install.hpp"
 #include "kv_core/log.hpp"
 
 #include <fmt/core.h>
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
 
 namespace kelvarn_launcher::model {
 namespace {
@@ -16,14 +16,12 @@ namespace fs = std::filesystem;
 
 constexpr kv_core::log::Logger logger{"kelvarn_launcher::model"};
 
-// Held by the install that owns the downloads and game folders. An install
-// of a session that has ended may still be verifying or unpacking when the
-// next one starts; the new one waits for it. Never destroyed: a job may
-// still hold it while the process exits.
-std::mutex& install_lock() {
-  static std::mutex* const lock = new std::mutex;
-  return *lock;
-}
+// Held by the install that owns the downloads and game folders, from the
+// first byte downloaded until installed.json is written or the install
+// fails. An install of a session that has ended may still be verifying or
+// unpacking when the next one starts, and another launcher may be
+// installing into the same folder; the new one waits for it.
+constexpr std::string_view install_lock_file = "install.lock";
 
 constexpr std::size_t part_digits = 16;
 
@@ -80,12 +78,14 @@ kv_core::Result<Installed> download_and_install(std::string_view server, std::st
                                                 const fs::path& data_dir, const Release& release,
                                                 std::atomic<std::uint64_t>& progress,
                                                 const std::atomic<bool>& cancel, const Sender& sender) {
-  std::lock_guard one_at_a_time(install_lock());
-
   const fs::path downloads = data_dir / "downloads";
   std::error_code error;
   fs::create_directories(downloads, error);
   if (error) return kv_core::fail(fmt::format("Could not save the download: {}", error.message()));
+  const auto one_at_a_time =
+      FileLock::take(data_dir / install_lock_file, [&] { return !cancel.load(std::memory_order_relaxed); });
+  if (!one_at_a_time && cancel.load(std::memory_order_relaxed)) return kv_core::fail(std::string("Download stopped."));
+  if (!one_at_a_time) return kv_core::fail(fmt::format("Could not save the download: {}", one_at_a_time.error()));
   const fs::path part = downloads / part_name(release.sha256);
   remove_other_parts(downloads, part);
 

@@ -52,7 +52,7 @@ void pack_install_job(PackInstallJob job) {
 // copies of its inputs and shares ownership of its atomic cells, its sender
 // holds the channel only weakly (a result for a model that has gone is
 // dropped), and the process-wide pieces it uses are never torn down (the
-// log's state, the install lock, OpenSSL).
+// log's state, OpenSSL).
 void start_on_thread(Job job) {
   std::thread([job = std::move(job)]() mutable {
     std::visit(

@@ -1,13 +1,11 @@
 #include "kelvarn_launcher/system.hpp"
 
+#include "files.hpp"
 #include "kv_core/file.hpp"
 
 #include <fmt/core.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <set>
 
 namespace kelvarn_launcher::system {
 namespace {
@@ -30,40 +28,11 @@ bool waits_for_first_start(const fs::path& game_dir) {
   return fs::is_directory(base / "Fennmoor", error) || fs::is_directory(base / "UlverdaneTarnwick", error);
 }
 
-// Held while a pack is installed, so that one pack id is installed by one
-// job at a time in the process, across sessions: a job of a session that
-// has ended may still run when the next session installs the same pack.
-// Never destroyed: a job may still hold it while the process exits.
-class PackLock {
- public:
-  explicit PackLock(std::string id) : id_(std::move(id)) {
-    std::unique_lock lock(state().mutex);
-    state().freed.wait(lock, [&] { return !state().busy.contains(id_); });
-    state().busy.insert(id_);
-  }
-  ~PackLock() {
-    {
-      std::lock_guard lock(state().mutex);
-      state().busy.erase(id_);
-    }
-    state().freed.notify_all();
-  }
-  PackLock(const PackLock&) = delete;
-  PackLock& operator=(const PackLock&) = delete;
-
- private:
-  struct State {
-    std::mutex mutex;
-    std::condition_variable freed;
-    std::set<std::string> busy;
-  };
-  static State& state() {
-    static State* const shared = new State;
-    return *shared;
-  }
-
-  std::string id_;
-};
+// Held while a pack is installed, so that one pack is installed at a time
+// into the game's data folder, by this launcher or another: a job of a
+// session that has ended may still run when the next session installs the
+// same pack.
+constexpr std::string_view pack_lock_file = ".packs.lock";
 
 // The downloaded file, read only when it has the size the offer names, and
 // removed in any case.
@@ -118,7 +87,11 @@ kv_core::Status install_pack(std::string_view server, const fs::path& game_dir, 
   // The id names the files written below.
   if (!store::is_pack_id(offer.id)) return kv_core::fail(std::string("That pack has an odd name."));
 
-  const PackLock one_at_a_time(offer.id);
+  std::error_code error;
+  fs::create_directories(game_dir, error);
+  if (error) return kv_core::fail(error.message());
+  const auto one_at_a_time = FileLock::take(game_dir / pack_lock_file, [] { return true; });
+  if (!one_at_a_time) return kv_core::fail(one_at_a_time.error());
   auto scratch = store::scratch(game_dir, offer.id);
   if (!scratch) return kv_core::fail(std::move(scratch).error());
   if (auto fetched = download_pack(store::address(server, offer.file), *scratch, offer.size, progress); !fetched)
