@@ -9,26 +9,13 @@
 #include "kv_core/color.hpp"
 #include "kv_ui/cx.hpp"
 #include "kv_ui/screen.hpp"
+#include "kv_ui/widgets/text_field.hpp"
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 
 namespace kelvarn_launcher::screen {
-
-// A line of typed text with its caret at the end: what the sign-in form edits.
-struct TypedText {
-  std::string text;
-  std::size_t max_chars = 256;
-
-  // Appends what fits of `typed`, without control characters.
-  void insert(std::string_view typed);
-  // Removes the last character; false when there was none.
-  bool backspace();
-  std::size_t chars() const;
-};
 
 // Draws `text` wrapped to the panel's 204 pixels, each line centred in the
 // column that starts at `x`, 10 pixels apart; returns the height used.
@@ -46,12 +33,13 @@ class LauncherScreen final : public kv_ui::screen::Screen {
   void run(kv_ui::cx::Cx& cx) override;
   void back(kv_ui::cx::Cx&) override {}  // Escape leaves the launcher as it is
 
-  TypedText login{.text = {}, .max_chars = 254};
-  TypedText password{.text = {}, .max_chars = 200};
+  kv_ui::widgets::text_field::TextField login{.max_chars = 254};
+  kv_ui::widgets::text_field::TextField password{.max_chars = 200};
 
  private:
   void sign_in_form(kv_ui::cx::Cx& cx, float left);
-  void password_field(kv_ui::cx::Cx& cx, float left, bool& submitted);
+  // Whether Enter was pressed in it.
+  bool password_field(kv_ui::cx::Cx& cx, float left);
   void tabs(kv_ui::cx::Cx& cx, float left);
   void game_tab(kv_ui::cx::Cx& cx, float left);
   void packs_tab(kv_ui::cx::Cx& cx, float left);

@@ -1,39 +1,13 @@
 #include "kelvarn_launcher/screen.hpp"
 
 #include "kv_core/font.hpp"
-#include "kv_core/lang.hpp"
-#include "kv_core/unicode.hpp"
 #include "screen/parts.hpp"
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace kelvarn_launcher::screen {
-
-void TypedText::insert(std::string_view typed) {
-  std::size_t room = max_chars > chars() ? max_chars - chars() : 0;
-  for (std::size_t pos = 0; pos < typed.size() && room > 0;) {
-    const std::size_t start = pos;
-    const char32_t c = kv_core::unicode::next(typed, pos);
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) continue;
-    text.append(typed.substr(start, pos - start));
-    --room;
-  }
-}
-
-bool TypedText::backspace() {
-  if (text.empty()) return false;
-  std::size_t last = text.size() - 1;
-  while (last > 0 && (static_cast<unsigned char>(text[last]) & 0xC0) == 0x80) --last;
-  text.erase(last);
-  return true;
-}
-
-std::size_t TypedText::chars() const {
-  std::size_t count = 0;
-  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
 
 void draw_text(kv_ui::cx::Cx& cx, std::string_view text, float x, float y, kv_core::Color color, bool shadow) {
   cx.out.text(kv_core::ui2d::Paint::Text{text, {x, y}, color, 1, shadow});

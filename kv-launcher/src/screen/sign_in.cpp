@@ -1,16 +1,18 @@
-// The sign-in form. The password is edited here rather than by a text field
-// widget so that its characters never reach the draw list: only one "*" per
-// character is drawn.
+// The sign-in form. The login is the toolkit's text field; the password is
+// edited here rather than by that widget so that its characters never reach
+// the draw list (only one "*" per character is drawn) and copy and cut never
+// put it on a clipboard.
 
 #include "kelvarn_launcher/screen.hpp"
 #include "kelvarn_launcher/system.hpp"
 
 #include "kv_core/font.hpp"
-#include "kv_core/lang.hpp"
+#include "kv_core/unicode.hpp"
 #include "screen/parts.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace kelvarn_launcher::screen {
@@ -20,49 +22,11 @@ using kv_core::ui2d::UiEvent;
 using kv_core::ui2d::UiKey;
 using kv_ui::cx::Rect;
 
-std::string_view trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool inside(Rect rect, std::array<float, 2> p) {
-  return p[0] >= rect.x && p[0] < rect.x + rect.w && p[1] >= rect.y && p[1] < rect.y + rect.h;
-}
-
 bool caret_shown(const kv_ui::cx::Cx& cx) { return static_cast<long long>(std::floor(2 * cx.view.clock)) % 2 == 0; }
 
-// Text entry by press or activation, and the typed text and keys while it
-// holds it. Returns whether Enter (not a repeat) was pressed in it.
-bool edit(kv_ui::cx::Cx& cx, kv_ui::cx::WidgetId id, Rect rect, TypedText& field) {
-  const kv_ui::cx::Response response = cx.interact(id, rect);
-  if (response.activation) cx.ui.text_entry = id;
-  if (const UiEvent* event = cx.event())
-    if (const auto* down = std::get_if<UiEvent::PointerDown>(&event->kind)) {
-      if (inside(rect, down->position))
-        cx.ui.text_entry = id;
-      else if (cx.ui.text_entry == id)
-        cx.ui.text_entry.reset();
-    }
-  if (cx.ui.text_entry != id) return false;
-
-  const UiEvent* event = cx.event();
-  if (!event) return false;
-  if (const auto* text = std::get_if<UiEvent::Text>(&event->kind)) {
-    field.insert(text->text);
-    cx.consumed = true;
-  } else if (const auto* key = std::get_if<UiEvent::Key>(&event->kind); key && key->pressed) {
-    if (key->key.code == UiKey::Enter) {
-      cx.consumed = true;
-      return !key->repeat;
-    }
-    if (key->key.code == UiKey::Backspace) {
-      field.backspace();
-      cx.consumed = true;
-    }
-  }
-  return false;
+// How many characters the text holds: the mask shows one "*" for each.
+std::size_t char_count(std::string_view text) {
+  return static_cast<std::size_t>(std::ranges::distance(kv_core::unicode::chars(text)));
 }
 
 }  // namespace
@@ -86,54 +50,80 @@ void LauncherScreen::sign_in_form(kv_ui::cx::Cx& cx, float left) {
   }
 
   draw_text(cx, "Email or username", std::round(x), 76, colors::heading, false);
-  const Rect login_rect{x, 86, 204, 18};
-  if (edit(cx, ids::login, login_rect, login)) cx.ui.text_entry = ids::password;
-  {
-    const bool entry = cx.ui.text_entry == ids::login;
-    cx.nine(entry ? "ui_field_focus" : "ui_field", login_rect, 2);
-    const kv_ui::cx::ClipScope clip = cx.clip_to(login_rect);
-    const float width = cx.font.width(kv_core::lang::verbatim(login.text));
-    const float tx = x + 4 - std::max(width - (204 - 8) + 2, 0.0f);
-    draw_text(cx, kv_core::lang::verbatim(login.text), tx, 91, colors::white, true);
-    if (entry && caret_shown(cx)) cx.fill({tx + width - 1, 89, 1, 11}, colors::white);
-  }
+  if (cx.text_field(ids::login, {x, 86, 204, 18}, login, "").submitted) cx.ui.text_entry = ids::password;
 
   draw_text(cx, "Password", std::round(x), 108, colors::heading, false);
-  bool submitted = false;
-  password_field(cx, left, submitted);
+  const bool submitted = password_field(cx, left);
 
   float y = 142;
   if (message) y += centred_lines(cx, *message, x, y, colors::message) + 4;
 
+  const std::string_view sent_login = kv_core::unicode::trim(login.text);
   const bool signing_in = stage == model::Stage::SigningIn;
-  const bool enabled = !signing_in && !trimmed(login.text).empty() && !password.text.empty();
+  const bool enabled = !signing_in && !sent_login.empty() && !password.text.empty();
   const bool clicked = main_button(cx, model, {x, y, 204, 20}, signing_in ? "Logging in..." : "Log in", enabled);
   if (cx.button(ids::create_account, {x, y + 24, 204, 20}, "Create an account"))
     system::open_url(server + "/account");
 
   if (enabled && (clicked || submitted)) {
-    model::Action::SignIn request{std::string(trimmed(login.text)), std::move(password.text)};
-    password.text.clear();
+    model::Action::SignIn request{std::string(sent_login), std::move(password.text)};
+    password.set("");
     model.act(std::move(request));
   }
 }
 
-void LauncherScreen::password_field(kv_ui::cx::Cx& cx, float left, bool& submitted) {
+bool LauncherScreen::password_field(kv_ui::cx::Cx& cx, float left) {
   const float x = left + 8;
   const Rect rect{x, 118, 204, 18};
-  submitted = edit(cx, ids::password, rect, password);
+  if (cx.interact(ids::password, rect).activation) cx.ui.text_entry = ids::password;
+  if (const UiEvent* event = cx.event())
+    if (const auto* down = std::get_if<UiEvent::PointerDown>(&event->kind)) {
+      // As the login field: a press outside gives text entry up.
+      if (kv_ui::cx::inside(rect, down->position))
+        cx.ui.text_entry = ids::password;
+      else if (cx.ui.text_entry == ids::password)
+        cx.ui.text_entry.reset();
+    }
   const bool focused = cx.ui.text_entry == ids::password;
 
+  bool submitted = false;
+  if (const UiEvent* event = focused ? cx.event() : nullptr) {
+    if (const auto* typed = std::get_if<UiEvent::Text>(&event->kind)) {
+      password.insert(typed->text);
+      cx.consumed = true;
+    } else if (const auto* key = std::get_if<UiEvent::Key>(&event->kind); key && key->pressed) {
+      if (key->key.code == UiKey::Enter && !key->repeat) {
+        submitted = true;
+        cx.consumed = true;
+      } else {
+        // Copy and cut write here, and it is dropped with the pass; pasting
+        // reaches the field as typed text.
+        std::string private_clipboard;
+        if (password.key(key->key, key->shift, key->command, private_clipboard)) cx.consumed = true;
+      }
+    }
+  }
+
   cx.nine(focused ? "ui_field_focus" : "ui_field", rect, 2);
-  const std::string mask(password.chars(), '*');
-  const float caret = cx.font.width("*") * static_cast<float>(password.chars());
+  // Offsets in the mask: the width of one "*" for each character before a byte offset.
+  const auto mask_offset = [&, star = static_cast<float>(cx.font.width("*"))](std::size_t offset) {
+    return star * static_cast<float>(char_count(std::string_view(password.text).substr(0, offset)));
+  };
+  const float caret = mask_offset(password.caret);
   const float tx = left + 12 - std::max(caret - 194, 0.0f);
   {
-    const kv_ui::cx::ClipScope clip = cx.clip_to({left + 12, 118, 196, 18});
-    draw_text(cx, mask, std::round(tx), 123, colors::white, true);
+    // One pixel wider on the left than the mask's room, so that the caret
+    // before the first character is not clipped away.
+    const kv_ui::cx::ClipScope clip = cx.clip_to({left + 11, 118, 197, 18});
+    if (const auto [start, end] = password.selection(); focused && start < end) {
+      const float from = mask_offset(start), to = mask_offset(end);
+      cx.fill({tx + from - 1, 121, to - from + 1, 12}, colors::selection);
+    }
+    draw_text(cx, std::string(char_count(password.text), '*'), std::round(tx), 123, colors::white, true);
     if (focused && caret_shown(cx)) cx.fill({tx + caret - 1, 121, 1, 11}, colors::white);
   }
   model_->password_focus = focused;
+  return submitted;
 }
 
 }  // namespace kelvarn_launcher::screen

@@ -55,7 +55,7 @@ void LauncherScreen::tabs(kv_ui::cx::Cx& cx, float left) {
       if (i == 1) model_->act(model::Action::FindPacks{});
     }
   }
-  password.text.clear();
+  password.set("");
   if (tab_ == 0)
     game_tab(cx, left);
   else
