@@ -7,6 +7,7 @@
 #include "kv_core/file.hpp"
 #include "kv_core/font.hpp"
 #include "kv_core/registry.hpp"
+#include "kv_core/unicode.hpp"
 #include "kv_test/scoped_env.hpp"
 #include "kv_test/temp_dir.hpp"
 #include "screen/parts.hpp"
@@ -63,6 +64,11 @@ class LauncherScreenTest : public ::testing::Test {
     send(UiEvent::Key{true, false, false, repeat, UiKey{code}});
     draw();
   }
+  // A key with Shift, the command key (Control or Command) or both held.
+  void chord(UiKey key, bool shift, bool command) {
+    send(UiEvent::Key{true, shift, command, false, key});
+    draw();
+  }
   void type(std::string_view text) {
     send(UiEvent::Text{std::string(text)});
     draw();
@@ -94,6 +100,28 @@ class LauncherScreenTest : public ::testing::Test {
   static bool shows(const DrawList& list, std::string_view text) {
     const std::vector<std::string> all = texts(list);
     return std::find(all.begin(), all.end(), text) != all.end();
+  }
+  // The width of one "*" of the password's mask.
+  float star() const {
+    const kv_core::Result<kv_core::font::Font> font = kv_core::font::Font::load(art / "font/default.txt");
+    EXPECT_TRUE(font) << font.error();
+    return font ? static_cast<float>(font->width("*")) : 0;
+  }
+  float left() const { return std::floor((size[0] - 220) / 2); }
+  // The password's caret: the one-pixel white fill of its row, and the clip it is drawn in.
+  struct Caret {
+    kv_core::ui2d::Rect rect;
+    std::optional<kv_core::ui2d::Rect> clip;
+  };
+  std::optional<Caret> password_caret() {
+    std::optional<kv_core::ui2d::Rect> clip;
+    for (const Paint& paint : draw().paints) {
+      if (const auto* c = std::get_if<Paint::Clip>(&paint.kind)) clip = c->rect;
+      if (const auto* fill = std::get_if<Paint::Fill>(&paint.kind);
+          fill && fill->rect.w == 1 && fill->rect.y == 121 && fill->color == colors::white)
+        return Caret{fill->rect, clip};
+    }
+    return std::nullopt;
   }
   // The main button's centre; the tests press it there.
   std::array<float, 2> main_centre() const {
@@ -206,19 +234,121 @@ TEST_F(LauncherScreenTest, ALongMaskScrollsToKeepTheCaretAtTheRightEdge) {
   key(UiKey::Tab);
   type(std::string(100, 'x'));
   const std::string mask(100, '*');
-  const kv_core::Result<kv_core::font::Font> font = kv_core::font::Font::load(art / "font/default.txt");
-  ASSERT_TRUE(font);
-  const float right = std::floor((size[0] - 220) / 2) + 12 + 194;
-  const DrawList& list = draw();
-  std::optional<float> mask_end, caret;
-  for (const Paint& paint : list.paints) {
+  const float right = left() + 12 + 194;
+  std::optional<float> mask_end;
+  for (const Paint& paint : draw().paints)
     if (const auto* text = std::get_if<Paint::Text>(&paint.kind); text && text->text == mask)
-      mask_end = text->position[0] + static_cast<float>(font->width("*") * mask.size());  // the caret offset
-    if (const auto* fill = std::get_if<Paint::Fill>(&paint.kind); fill && fill->rect.w == 1 && fill->rect.y == 121)
-      caret = fill->rect.x;
-  }
+      mask_end = text->position[0] + star() * static_cast<float>(mask.size());  // the caret offset
   EXPECT_EQ(mask_end, right);
-  EXPECT_EQ(caret, right - 1);
+  const std::optional<Caret> caret = password_caret();
+  ASSERT_TRUE(caret);
+  EXPECT_EQ(caret->rect.x, right - 1);
+}
+
+TEST_F(LauncherScreenTest, ThePasswordCaretIsNeverClippedAway) {
+  const std::string long_password(100, 'x');
+  const struct {
+    std::string_view typed;
+    std::optional<UiKey::Code> then;
+    float caret_x;  // from the panel's left edge
+  } cases[] = {
+      {"", {}, 11},
+      {"pw", UiKey::Home, 11},
+      {long_password, {}, 205},  // at the right edge
+      {long_password, UiKey::Home, 11},
+  };
+  for (const auto& c : cases) {
+    restart();
+    key(UiKey::Tab);
+    type(c.typed);
+    if (c.then) key(*c.then);
+    const std::optional<Caret> caret = password_caret();
+    ASSERT_TRUE(caret) << c.typed;
+    EXPECT_EQ(caret->rect.x, left() + c.caret_x) << c.typed;
+    ASSERT_TRUE(caret->clip) << c.typed;
+    EXPECT_LE(caret->clip->x, caret->rect.x) << c.typed;
+    EXPECT_GE(caret->clip->x + caret->clip->w, caret->rect.x + 1) << c.typed;
+  }
+}
+
+TEST_F(LauncherScreenTest, TheLoginTakesCaretSelectionWordAndClipboardKeys) {
+  const UiKey copy{UiKey::Char, U'c'}, cut{UiKey::Char, U'x'}, paste{UiKey::Char, U'v'};
+  type("ann bob");
+  const struct {
+    UiKey key;
+    bool shift, command;
+    std::string_view text, selected, clipboard;
+  } steps[] = {
+      {{UiKey::Left}, false, true, "ann bob", "", ""},  // a word back, before "bob"
+      {{UiKey::End}, true, false, "ann bob", "bob", ""},
+      {copy, false, true, "ann bob", "bob", "bob"},
+      {{UiKey::Home}, false, false, "ann bob", "", "bob"},
+      {{UiKey::Right}, true, true, "ann bob", "ann", "bob"},  // a word forward, selecting
+      {cut, false, true, " bob", "", "ann"},
+      {{UiKey::End}, false, false, " bob", "", "ann"},
+      {paste, false, true, " bobann", "", "ann"},
+      {{UiKey::Left}, true, false, " bobann", "n", "ann"},
+      {{UiKey::Backspace}, false, false, " boban", "", "ann"},
+  };
+  for (const auto& step : steps) {
+    chord(step.key, step.shift, step.command);
+    EXPECT_EQ(screen().login.text, step.text) << step.text << "/" << step.selected;
+    EXPECT_EQ(screen().login.selected(), step.selected) << step.text << "/" << step.selected;
+    EXPECT_EQ(started->ui.shared().clipboard, step.clipboard) << step.text << "/" << step.selected;
+  }
+  EXPECT_EQ(text_entry(), ids::login);
+}
+
+TEST_F(LauncherScreenTest, CopyAndCutInThePasswordReachNoClipboard) {
+  started->ui.shared().clipboard = "kept";
+  key(UiKey::Tab);
+  type("se cret");
+  started->ui.take_actions();
+  for (const char32_t c : {U'a', U'c', U'x', U'v'}) chord({UiKey::Char, c}, false, true);
+  EXPECT_EQ(started->ui.shared().clipboard, "kept");
+  for (const kv_ui::UiAction& action : started->ui.take_actions())
+    EXPECT_NE(action.kind, kv_ui::UiActionKind::Clipboard);
+  // Cut took the text out; pasting by key finds the private clipboard empty.
+  EXPECT_EQ(screen().password.text, "");
+  type("pasted");  // what the window makes of the paste key
+  EXPECT_EQ(screen().password.text, "pasted");
+}
+
+TEST_F(LauncherScreenTest, ThePasswordSelectionIsDrawnInStarWidths) {
+  key(UiKey::Tab);
+  type("p\u00e4ss");  // five bytes, four characters
+  key(UiKey::Left);
+  chord({UiKey::Left}, true, false);
+  chord({UiKey::Left}, true, false);
+  ASSERT_EQ(screen().password.selected(), "\u00e4s");
+  const kv_core::ui2d::Rect expected{left() + 12 + star() - 1, 121, 2 * star() + 1, 12};
+  std::optional<kv_core::ui2d::Rect> highlight;
+  for (const Paint& paint : draw().paints)
+    if (const auto* fill = std::get_if<Paint::Fill>(&paint.kind); fill && fill->color == colors::selection)
+      highlight = fill->rect;
+  EXPECT_EQ(highlight, expected);
+  EXPECT_TRUE(shows(draw(), "****"));
+
+  click(5, 230);  // away: no highlight without text entry
+  for (const Paint& paint : draw().paints)
+    if (const auto* fill = std::get_if<Paint::Fill>(&paint.kind)) {
+      EXPECT_NE(fill->color, colors::selection);
+    }
+}
+
+TEST_F(LauncherScreenTest, TheFieldsHoldAtMost254And200Characters) {
+  const std::string many = [] {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "\u00e9";
+    return text;
+  }();
+  type(many);
+  key(UiKey::Tab);
+  type(many);
+  const auto chars = [](std::string_view text) { return kv_core::unicode::decode(text).size(); };
+  EXPECT_EQ(chars(screen().login.text), 254u);
+  EXPECT_EQ(chars(screen().password.text), 200u);
+  EXPECT_TRUE(shows(draw(), std::string(200, '*')));
 }
 
 TEST_F(LauncherScreenTest, GameTabStatusAndMainButtonFollowTheModel) {
