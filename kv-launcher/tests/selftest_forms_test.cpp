@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Form{std::nullopt, "None"}, Form{"", R"(Some(""))"},
                     Form{"Wrong \"password\"", R"(Some("Wrong \"password\""))"},
                     Form{"C:\\games\tKelvarn\r\n", R"(Some("C:\\games\tKelvarn\r\n"))"},
-                    Form{std::string("\0\x1b\x7f", 3), R"(Some("\u{0}\u{1b}\u{7f}"))"},
+                    Form{std::string("\0\x1b\x7f", 3), R"(Some("\0\u{1b}\u{7f}"))"},
                     Form{"\u0085 stays \u00e9t\u00e9 \u2060", "Some(\"\\u{85} stays \u00e9t\u00e9 \u2060\")"}));
 
 TEST(SelfTestForms, RecordsNameTheirFields) {

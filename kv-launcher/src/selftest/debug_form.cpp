@@ -6,34 +6,10 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 
 namespace kelvarn_launcher::selftest {
-namespace {
 
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
-
-std::string in_quotes(std::string_view text) {
-  std::string out = "\"";
-  for (char32_t c : kv_core::unicode::chars(text)) {
-    switch (c) {
-      case U'"': out += "\\\""; break;
-      case U'\\': out += "\\\\"; break;
-      case U'\n': out += "\\n"; break;
-      case U'\r': out += "\\r"; break;
-      case U'\t': out += "\\t"; break;
-      default:
-        if (is_control(c)) {
-          out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
-        } else {
-          kv_core::unicode::append(out, c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
-}  // namespace
+using kv_core::unicode::debug_quoted;
 
 std::string_view stage_name(model::Stage stage) {
   constexpr std::array<std::string_view, 7> names{"Idle",      "SigningIn", "Checking", "Downloading",
@@ -43,19 +19,19 @@ std::string_view stage_name(model::Stage stage) {
 
 std::string debug_form(const std::optional<std::string>& text) {
   if (!text) return "None";
-  return fmt::format("Some({})", in_quotes(*text));
+  return fmt::format("Some({})", debug_quoted(*text));
 }
 
 std::string debug_form(const std::optional<model::Account>& account) {
   if (!account) return "None";
-  return fmt::format("Some(Account {{ username: {}, email: {} }})", in_quotes(account->username),
-                     in_quotes(account->email));
+  return fmt::format("Some(Account {{ username: {}, email: {} }})", debug_quoted(account->username),
+                     debug_quoted(account->email));
 }
 
 std::string debug_form(const std::optional<model::Installed>& installed) {
   if (!installed) return "None";
-  return fmt::format("Some(Installed {{ version: {}, sha256: {}, program: {} }})", in_quotes(installed->version),
-                     in_quotes(installed->sha256), in_quotes(installed->program));
+  return fmt::format("Some(Installed {{ version: {}, sha256: {}, program: {} }})", debug_quoted(installed->version),
+                     debug_quoted(installed->sha256), debug_quoted(installed->program));
 }
 
 std::string state_line(std::string_view picture, const model::Model& model) {

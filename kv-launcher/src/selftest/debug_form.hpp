@@ -17,9 +17,8 @@ namespace kelvarn_launcher::selftest {
 std::string_view stage_name(model::Stage stage);
 
 // None; Some("…"); Some(Account { username: "…", email: "…" });
-// Some(Installed { version: "…", sha256: "…", program: "…" }). Inside quotes
-// `"` and `\` are escaped, line feed, return and tab are \n, \r and \t, and
-// other control characters \u{…} in hexadecimal.
+// Some(Installed { version: "…", sha256: "…", program: "…" }), each text
+// quoted as kv_core::unicode::debug_quoted does.
 std::string debug_form(const std::optional<std::string>& text);
 std::string debug_form(const std::optional<model::Account>& account);
 std::string debug_form(const std::optional<model::Installed>& installed);
