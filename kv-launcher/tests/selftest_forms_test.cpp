@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace kelvarn_launcher::selftest {
@@ -13,6 +14,7 @@ namespace {
 struct Form {
   std::optional<std::string> text;
   std::string shown;
+  friend void PrintTo(const Form& c, std::ostream* os) { *os << c.shown; }
 };
 
 class TextForm : public testing::TestWithParam<Form> {};
