@@ -21,12 +21,15 @@ using model::Stage;
 // Typed before the right password, so the pictures show a refusal.
 constexpr std::string_view wrong_password = "not the password";
 
+// The variable's value when it is set and UTF-8 text.
 std::optional<std::string> text_variable(const char* name) {
   const char* value = std::getenv(name);
   if (!value || !kv_core::unicode::is_valid(value)) return std::nullopt;
   return value;
 }
 
+// What the waits wait for. A status message ends the waits for signing in
+// and installing too, so that their picture shows the failure.
 bool refused(const Model& m) { return m.stage == Stage::Idle && m.message; }
 bool signed_in(const Model& m) { return m.account && m.stage == Stage::Idle && (m.checked || m.message); }
 bool shown_the_packs(const Model& m) { return m.packs_loaded && !m.packs_looking; }
