@@ -1,5 +1,6 @@
 #include "kv_core/unicode.hpp"
 
+#include <fmt/core.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -117,6 +118,27 @@ std::string encode(std::u32string_view text) {
   out.reserve(text.size());
   for (char32_t c : text) append(out, c);
   return out;
+}
+
+std::string debug_quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char32_t c : chars(text)) {
+    switch (c) {
+      case U'"': out += "\\\""; break;
+      case U'\\': out += "\\\\"; break;
+      case U'\n': out += "\\n"; break;
+      case U'\r': out += "\\r"; break;
+      case U'\t': out += "\\t"; break;
+      case U'\0': out += "\\0"; break;
+      default:
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+          out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
+        } else {
+          append(out, c);
+        }
+    }
+  }
+  return out + "\"";
 }
 
 bool is_whitespace(char32_t c) {

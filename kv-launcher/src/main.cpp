@@ -1,4 +1,5 @@
 #include "kelvarn_launcher/net.hpp"
+#include "kelvarn_launcher/selftest.hpp"
 
 #include "kv_core/result.hpp"
 
@@ -18,7 +19,10 @@ kv_core::Status run(int argc, char** argv) {
     fmt::print("kelvarn-launcher {} ({})\n", version, net::default_server_url);
     return {};
   }
-  if (first == "--self-test" && argc < 3) return kv_core::fail("--self-test needs a folder for its pictures");
+  if (first == "--self-test") {
+    if (argc < 3) return kv_core::fail("--self-test needs a folder for its pictures");
+    return selftest::run(argv[2]);
+  }
   return kv_core::fail("This build of the launcher has no window yet.");
 }
 

@@ -30,6 +30,11 @@ void append(std::string& out, char32_t c);
 std::string encode(char32_t c);
 std::string encode(std::u32string_view text);
 
+// The text in double quotes as a debugger shows it: quotes and backslashes
+// escaped, \n, \r, \t and \0, other control characters as \u{…} in
+// hexadecimal ("a\"b\n" for a"b and a line break).
+std::string debug_quoted(std::string_view text);
+
 // Unicode's White_Space property.
 bool is_whitespace(char32_t c);
 

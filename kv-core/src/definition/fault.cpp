@@ -13,29 +13,6 @@
 namespace kv_core::definition {
 namespace {
 
-// The text in double quotes, with quotes, backslashes and control characters
-// escaped: "a\"b\n" for a"b and a line break.
-std::string debug_quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char32_t c : unicode::chars(text)) {
-    switch (c) {
-      case U'"': out += "\\\""; break;
-      case U'\\': out += "\\\\"; break;
-      case U'\n': out += "\\n"; break;
-      case U'\r': out += "\\r"; break;
-      case U'\t': out += "\\t"; break;
-      case U'\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-          out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
-        } else {
-          unicode::append(out, c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
 template <std::floating_point F>
 std::string shortest_text(F value) {
   if (std::isnan(value)) return "NaN";
@@ -50,7 +27,7 @@ std::string shortest_text(F value) {
 // What a value is, as "found" in an invalid-type message.
 std::string found(const Value& value) {
   struct Describe {
-    std::string operator()(const std::string& s) const { return "string " + debug_quoted(s); }
+    std::string operator()(const std::string& s) const { return "string " + unicode::debug_quoted(s); }
     std::string operator()(std::int64_t n) const { return fmt::format("integer `{}`", n); }
     std::string operator()(double d) const { return fmt::format("floating point `{}`", float_text(d)); }
     std::string operator()(bool b) const { return fmt::format("boolean `{}`", b); }

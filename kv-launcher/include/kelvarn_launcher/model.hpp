@@ -81,6 +81,8 @@ class Model {
   void forget();
   // Keeps the session in session.json; a failure is only logged.
   void save();
+  // The service offers a release other than the installed one.
+  bool update_available() const { return installed && release && installed->sha256 != release->sha256; }
 
   Sender sender;
   Receiver receiver;

@@ -30,10 +30,6 @@ std::uint64_t counter(const model::SharedCounter& shared) { return shared ? shar
 
 std::uint64_t megabytes(std::uint64_t bytes) { return (bytes + 500000) / 1000000; }
 
-bool update_available(const model::Model& model) {
-  return model.installed && model.release && model.installed->sha256 != model.release->sha256;
-}
-
 bool offer_newer(const model::PackRow& row) {
   return row.installed && kv_content::store::newer(row.offer.version, *row.installed);
 }
@@ -67,7 +63,7 @@ void LauncherScreen::game_tab(kv_ui::cx::Cx& cx, float left) {
   model::Model& model = *model_;
   const float x = left + 8;
   const Stage stage = model.stage;
-  const bool update = update_available(model);
+  const bool update = model.update_available();
   const bool moving = stage == Stage::Downloading || stage == Stage::Verifying || stage == Stage::Unpacking;
   const float m = message_height(cx, model.message);
   const float body = moving ? 114 : stage == Stage::Idle && update ? 122 : 98;
