@@ -1,3 +1,4 @@
+#include "kelvarn_launcher/app/app.hpp"
 #include "kelvarn_launcher/net.hpp"
 
 #include "kv_core/result.hpp"
@@ -18,8 +19,11 @@ kv_core::Status run(int argc, char** argv) {
     fmt::print("kelvarn-launcher {} ({})\n", version, net::default_server_url);
     return {};
   }
-  if (first == "--self-test" && argc < 3) return kv_core::fail("--self-test needs a folder for its pictures");
-  return kv_core::fail("This build of the launcher has no window yet.");
+  if (first == "--self-test") {
+    if (argc < 3) return kv_core::fail("--self-test needs a folder for its pictures");
+    return kv_core::fail("This build of the launcher has no self-test yet.");
+  }
+  return app::run();
 }
 
 }  // namespace
@@ -34,3 +38,7 @@ int main(int argc, char** argv) {
 }  // namespace kelvarn_launcher
 
 int main(int argc, char** argv) { return kelvarn_launcher::main(argc, argv); }
+
+// Read by the leak checker of sanitizer builds: SDL's D-Bus connection, made
+// when its video starts on a display, leaves a buffer inside libdbus for good.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
