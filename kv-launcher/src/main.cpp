@@ -41,4 +41,6 @@ int main(int argc, char** argv) { return kelvarn_launcher::main(argc, argv); }
 
 // Read by the leak checker of sanitizer builds: SDL's D-Bus connection, made
 // when its video starts on a display, leaves a buffer inside libdbus for good.
+// Quietly, so that standard error holds only the launcher's own message.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

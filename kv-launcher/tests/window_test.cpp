@@ -232,6 +232,7 @@ struct Windowless {
   const char* driver;
   const char* display;
   std::string message;  // on standard error
+  friend void PrintTo(const Windowless& c, std::ostream* os) { *os << c.driver << " on \"" << c.display << '"'; }
 };
 
 class NoWindow : public testing::TestWithParam<Windowless> {};
