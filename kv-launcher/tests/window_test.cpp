@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Last: Xlib's macros (None, Status, Bool) clash with names above.
@@ -228,35 +229,44 @@ TEST_F(LauncherWindow, FollowsAResizeAndClosesWhenAsked) {
   EXPECT_EQ(*ended, (kv_core::process::ExitStatus{0, 0}));
 }
 
+// A window run that cannot get a window, or does not get that far.
 struct Windowless {
-  const char* driver;
-  const char* display;
+  std::string name;
+  std::vector<std::string> args;
+  std::vector<std::pair<std::string, std::string>> env;
   std::string message;  // on standard error
-  friend void PrintTo(const Windowless& c, std::ostream* os) { *os << c.driver << " on \"" << c.display << '"'; }
+  friend void PrintTo(const Windowless& c, std::ostream* os) { *os << c.name; }
 };
 
 class NoWindow : public testing::TestWithParam<Windowless> {};
 
-// Without a window the run fails: one message, status 1.
+// The run fails: its message once, status 1.
 TEST_P(NoWindow, EndsWithTheMessageAndStatusOne) {
   const Windowless& c = GetParam();
   kv_test::TempDir temp;
+  kv_core::process::Command command{KV_LAUNCHER_PROGRAM, c.args, {}, c.env};
+  command.env.emplace_back("KELVARN_LAUNCHER_DATA", temp.path().string());
   kv_core::process::RunOptions options;
   options.timeout = 60s;
-  auto output = kv_core::process::run(
-      {KV_LAUNCHER_PROGRAM, {}, {}, {{"KELVARN_LAUNCHER_DATA", temp.path().string()}, {"SDL_VIDEODRIVER", c.driver},
-                                     {"DISPLAY", c.display}}},
-      options);
+  auto output = kv_core::process::run(command, options);
   ASSERT_TRUE(output) << output.error();
   EXPECT_EQ(output->status, (kv_core::process::ExitStatus{1, 0}));
   EXPECT_EQ(output->err, c.message);
 }
 
+const std::string no_gl = "The Kelvarn launcher could not open a window: OpenGL support is either not configured in "
+                          "SDL or not available in current SDL video driver (dummy) or platform\n";
+
+// Any first argument but --version and --self-test runs the window.
 INSTANTIATE_TEST_SUITE_P(
     Launcher, NoWindow,
-    testing::Values(Windowless{"dummy", "",
-                               "The Kelvarn launcher could not open a window: OpenGL support is either not configured "
-                               "in SDL or not available in current SDL video driver (dummy) or platform\n"},
-                    Windowless{"x11", ":4999", "x11 not available\n"}));
+    testing::Values(Windowless{"dummy", {}, {{"SDL_VIDEODRIVER", "dummy"}}, no_gl},
+                    Windowless{"other_options", {"--Version", "--help"}, {{"SDL_VIDEODRIVER", "dummy"}}, no_gl},
+                    Windowless{"no_server", {}, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":4999"}}, "x11 not available\n"},
+                    Windowless{"refused_service",
+                               {},
+                               {{"SDL_VIDEODRIVER", "dummy"}, {"KELVARN_SERVER_URL", "http://example.com"}},
+                               "The launcher will not send a password to http://example.com.\n"}),
+    [](const testing::TestParamInfo<Windowless>& info) { return info.param.name; });
 
 }  // namespace

@@ -47,6 +47,10 @@ int wait_until(Clock::time_point instant) {
   return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
 }
 
+}  // namespace
+
+// The window application: the window-free part, the window's input state,
+// the window once open, and the frame clock.
 class App {
  public:
   explicit App(AppCore core) : core_(std::move(core)), start_(Clock::now()), next_frame_(start_) {}
@@ -165,8 +169,6 @@ class App {
   bool occluded_ = false;
   bool redraw_ = false;
 };
-
-}  // namespace
 
 kv_core::Status run() {
   kv_core::Result<Started> started = start();
