@@ -10,6 +10,8 @@ packages=(
   libsdl2-dev libepoxy-dev libegl-dev libgl-dev libtomlplusplus-dev nlohmann-json3-dev zlib1g-dev libssl-dev
   libpng-dev libspdlog-dev libfmt-dev libglm-dev robin-map-dev libfreetype-dev libfontconfig-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the window tests: X input made by the XTest extension
+  libxtst-dev
   # what the program runs, and what its tests run it with
   curl tar unzip xdg-utils xclip python3 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core xvfb xauth
   # fuzzing (fuzz/, built with -DKV_FUZZ=ON): Clang with libFuzzer and the sanitizers

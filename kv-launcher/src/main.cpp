@@ -1,3 +1,4 @@
+#include "kelvarn_launcher/app/app.hpp"
 #include "kelvarn_launcher/net.hpp"
 #include "kelvarn_launcher/selftest.hpp"
 
@@ -23,7 +24,7 @@ kv_core::Status run(int argc, char** argv) {
     if (argc < 3) return kv_core::fail("--self-test needs a folder for its pictures");
     return selftest::run(argv[2]);
   }
-  return kv_core::fail("This build of the launcher has no window yet.");
+  return app::run();
 }
 
 }  // namespace
@@ -38,3 +39,9 @@ int main(int argc, char** argv) {
 }  // namespace kelvarn_launcher
 
 int main(int argc, char** argv) { return kelvarn_launcher::main(argc, argv); }
+
+// Read by the leak checker of sanitizer builds: SDL's D-Bus connection, made
+// when its video starts on a display, leaves a buffer inside libdbus for good.
+// Quietly, so that standard error holds only the launcher's own message.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

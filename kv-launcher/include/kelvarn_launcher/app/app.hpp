@@ -50,4 +50,9 @@ struct AppCore {
   std::filesystem::path art_folder;
 };
 
+// Starts the launcher and runs its window until the window is closed. Fails
+// with the start-up's failure, SDL's error when its video does not start, or
+// "The Kelvarn launcher could not open a window: {}".
+kv_core::Status run();
+
 }  // namespace kelvarn_launcher::app

@@ -11,8 +11,9 @@ namespace kv_test {
 
 class VirtualDisplay {
  public:
-  // Starts Xvfb and points DISPLAY at it; failures are test failures.
-  VirtualDisplay();
+  // Starts Xvfb with a screen of `screen` ("WIDTHxHEIGHTxDEPTH") and points
+  // DISPLAY at it; failures are test failures.
+  explicit VirtualDisplay(std::string screen = "320x240x24");
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
