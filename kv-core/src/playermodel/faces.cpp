@@ -19,15 +19,13 @@ std::uint32_t pixels_along(float span) {
 }  // namespace
 
 mobdef::PartFaces PlayerModel::faces_of(const ModelCube& cube) const {
-  // The texel at (column, row) held to the texture's edges; clear where the
-  // texture has no pixels there.
+  // The texel under the texture point (u, v), held to the texture's edges;
+  // clear where the texture has no pixels.
   const auto texel = [this](float u, float v) {
     if (width == 0 || height == 0) return Color();
     const auto column = std::clamp<std::int64_t>(numeric::saturate_cast<std::int64_t>(std::floor(u)), 0, width - 1);
     const auto row = std::clamp<std::int64_t>(numeric::saturate_cast<std::int64_t>(std::floor(v)), 0, height - 1);
-    const auto offset = static_cast<std::size_t>((row * width + column) * 4);
-    if (offset + 4 > pixels.size()) return Color();
-    return Color::rgba(pixels[offset], pixels[offset + 1], pixels[offset + 2], pixels[offset + 3]);
+    return rgba_pixel(pixels, static_cast<std::size_t>(row * width + column));
   };
 
   mobdef::PartFaces out;

@@ -16,9 +16,7 @@ struct Rect {
 std::vector<NamedFaces> PlayerSkin::faces() const {
   // Coordinates past the picture's edge read its last row or column.
   const auto pixel = [this](std::uint32_t x, std::uint32_t y) {
-    const std::size_t offset = (std::size_t{std::min(y, skin_size - 1)} * skin_size + std::min(x, skin_size - 1)) * 4;
-    if (offset + 4 > pixels.size()) return Color();
-    return Color::rgba(pixels[offset], pixels[offset + 1], pixels[offset + 2], pixels[offset + 3]);
+    return rgba_pixel(pixels, std::size_t{std::min(y, skin_size - 1)} * skin_size + std::min(x, skin_size - 1));
   };
   const auto cut = [&](Rect rect, Turn turn) {
     mobdef::FaceImage image{{}, rect.w, rect.h};
