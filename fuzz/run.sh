@@ -40,6 +40,7 @@ dictionary() {
     lang_fuzz) echo lang ;;
     functions_fuzz) echo functions ;;
     state_fuzz) echo state ;;
+    item_data_fuzz) echo item_data ;;
   esac
 }
 

@@ -48,6 +48,8 @@ TEXT_SOURCES = {
                         "kv-input/tests/input_keyboard_test.cpp"],
     "recipe_file_fuzz": ["kv-core/tests/recipe_loader_test.cpp", "kv-core/tests/recipe_templates_test.cpp"],
     "text_field_fuzz": ["kv-ui/tests/text_field_test.cpp"],
+    "item_data_fuzz": ["kv-core/tests/weave_test.cpp", "kv-core/tests/survival_test.cpp"],
+    "player_model_fuzz": [],
 }
 
 SIMPLE_ESCAPES = {"n": b"\n", "t": b"\t", "r": b"\r", "0": b"\0", "\\": b"\\", '"': b'"', "'": b"'",
@@ -162,6 +164,30 @@ def functions_seeds():
             b"\n".join(b"say %d" % n for n in range(1001))]
 
 
+def item_data_seeds():
+    """Woven designs of every cell character, with and without titles."""
+    cells = "0123456789abcdefABCDEF." * 12
+    return [("weave:" + cells[:256]).encode(), ("weave:" + "." * 255 + "3;Sunset \u00e9").encode(),
+            ("weave:" + ("01" * 8 + "10" * 8) * 8 + "; " + "x" * 40).encode(), b"charm:keen=2,,warding=+9,gale=0"]
+
+
+def player_model_seeds():
+    """A head with a hat and a body, boxes with faces, and a small texture."""
+    def floats(*values):
+        return struct.pack("<%df" % len(values), *values)
+
+    def bone(name, parent):
+        return bytes([name, parent]) + floats(0, 24, 0, 0, 0, 0)
+
+    def cube(bone_index, faces):
+        face = floats(0, 0, 4, 4) + bytes([1])
+        return bytes([faces]) + face * bin(faces).count("1") + floats(-4, 24, -4, 8, 8, 8) + bytes([bone_index])
+
+    head = bytes([3, 2, 4, 4]) + bone(1, 0xFF) + bone(9, 0) + bone(2, 0xFF) + cube(0, 0x3F) + cube(1, 0x01)
+    return [head + bytes(range(64)), head + bytes(range(10)), bytes([2, 1, 0, 4]) + bone(0, 1) + bone(1, 0) +
+            cube(7, 0x3F)]
+
+
 def mcmeta_seeds(texts):
     """Each literal that reads as JSON, as the description of a pack.mcmeta."""
     seeds = []
@@ -177,7 +203,8 @@ def mcmeta_seeds(texts):
 def main():
     out = Path(sys.argv[1])
     built = {"zip_fuzz": zip_seeds(), "atlas_fuzz": atlas_seeds(), "font_fuzz": font_seeds(),
-             "index_fuzz": index_seeds(), "functions_fuzz": functions_seeds()}
+             "index_fuzz": index_seeds(), "functions_fuzz": functions_seeds(), "item_data_fuzz": item_data_seeds(),
+             "player_model_fuzz": player_model_seeds()}
     for target in sys.argv[2:] or TEXT_SOURCES:
         sources = TEXT_SOURCES.get(target, [])
         texts = [text for source in sources for text in literals(ROOT / source)]

@@ -146,6 +146,13 @@ bool is_whitespace(char32_t c) {
   return u_isUWhiteSpace(static_cast<UChar32>(c));
 }
 
+bool is_alphanumeric(char32_t c) {
+  const auto code = static_cast<UChar32>(c);
+  if (u_hasBinaryProperty(code, UCHAR_ALPHABETIC)) return true;
+  const std::int8_t category = u_charType(code);
+  return category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER;
+}
+
 std::string_view trim_end(std::string_view text) {
   while (!text.empty()) {
     // Back up to the lead byte of the last character (at most three

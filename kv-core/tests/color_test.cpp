@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,15 @@ TEST(Color, FromHexTakesSixOrEightDigitsAfterTheHash) {
   for (const char* bad :
        {"", "#", "#fff", "#ffaa00f", "#ffaa00fff", "#ggaa00", "ffaa00", "ffaa00ff", "#ffaa0 ", "#-1aa00"})
     EXPECT_EQ(Color::from_hex(bad), std::nullopt) << bad;
+}
+
+TEST(Color, PixelsOfRgbaBytesReadClearPastTheEnd) {
+  const std::vector<std::uint8_t> rgba{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  EXPECT_EQ(kv_core::rgba_pixel(rgba, 0), Color::rgba(1, 2, 3, 4));
+  EXPECT_EQ(kv_core::rgba_pixel(rgba, 1), Color::rgba(5, 6, 7, 8));
+  EXPECT_EQ(kv_core::rgba_pixel(rgba, 2), Color());  // two bytes of a pixel
+  EXPECT_EQ(kv_core::rgba_pixel(rgba, static_cast<std::size_t>(-1)), Color());
+  EXPECT_EQ(kv_core::rgba_pixel({}, 0), Color());
 }
 
 TEST(Color, BytesAreRedGreenBlueAlphaInMemory) {

@@ -71,6 +71,15 @@ TEST(Unicode, WhiteSpaceIsTheUnicodeProperty) {
   for (char32_t c : {U'a', U'\u200B', U'\u2060', U'\0'}) EXPECT_FALSE(unicode::is_whitespace(c)) << static_cast<unsigned>(c);
 }
 
+TEST(Unicode, AlphanumericIsAlphabeticOrANumber) {
+  // Letters, an ideograph, a vowel sign (Other_Alphabetic), decimal digits, a
+  // Roman numeral (Nl), superscript two and a circled digit (No).
+  for (char32_t c : {U'a', U'Z', U'é', U'字', U'\u093E', U'7', U'\u0663', U'\u216B', U'\u00B2', U'\u2460'})
+    EXPECT_TRUE(unicode::is_alphanumeric(c)) << static_cast<unsigned>(c);
+  for (char32_t c : {U'_', U'-', U' ', U'!', U'\u20AC', U'\u0301', U'\0', U'\uFFFD'})
+    EXPECT_FALSE(unicode::is_alphanumeric(c)) << static_cast<unsigned>(c);
+}
+
 TEST(Unicode, TrimTakesWhiteSpaceOffTheEnds) {
   // Ideographic spaces around, a no-break space and a tab inside.
   const std::string padded = "\xE3\x80\x80 \ta\xC2\xA0\tb\r\n\xE3\x80\x80";

@@ -11,8 +11,10 @@
 // A picture is a plain array of these (four bytes a pixel), and abgr() gives
 // the packed value the draw list carries.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace kv_core {
@@ -91,5 +93,13 @@ class Color {
 };
 
 static_assert(sizeof(Color) == 4 && alignof(Color) == 1);
+
+// Pixel `index` of a picture kept as RGBA bytes; transparent black where the
+// bytes end before it, so a short picture from outside reads clear.
+constexpr Color rgba_pixel(std::span<const std::uint8_t> rgba, std::size_t index) {
+  if (index >= rgba.size() / 4) return Color();
+  const std::uint8_t* p = rgba.data() + index * 4;
+  return Color::rgba(p[0], p[1], p[2], p[3]);
+}
 
 }  // namespace kv_core

@@ -38,6 +38,10 @@ std::string debug_quoted(std::string_view text);
 // Unicode's White_Space property.
 bool is_whitespace(char32_t c);
 
+// Letters and numbers: the Alphabetic property, or the general category
+// Nd, Nl or No.
+bool is_alphanumeric(char32_t c);
+
 // The text without White_Space characters at its start, its end, or both.
 std::string_view trim_start(std::string_view text);
 std::string_view trim_end(std::string_view text);
