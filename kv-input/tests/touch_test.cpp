@@ -50,9 +50,11 @@ TEST(TouchLayout, RightAndLeftHanded) {
     Rect pad;
     Buttons lower;
   };
-  for (const Case& c : {Case{false, {10, 112, 144, 144},
+  for (const Case& c : {Case{false,
+                             {10, 112, 144, 144},
                              {{TouchButton::jump, {324, 130, 64, 64}}, {TouchButton::sneak, {330, 204, 52, 52}}}},
-                        Case{true, {246, 112, 144, 144},
+                        Case{true,
+                             {246, 112, 144, 144},
                              {{TouchButton::jump, {12, 130, 64, 64}}, {TouchButton::sneak, {18, 204, 52, 52}}}}}) {
     Settings settings;
     settings.left_handed = c.left_handed;
@@ -195,8 +197,8 @@ TEST_F(Fingers, ARepeatedTouchIdReleasesTheView) {
   ASSERT_EQ(input.look_finger, 1u);
   down(1, 100, 60);  // the lift was lost
   EXPECT_EQ(input.look_finger, std::nullopt);
-  EXPECT_EQ(events(), (Events{"down 0 touch 200,60 #1", "move touch 230,60 #1", "cancel #1",
-                              "down 0 touch 100,60 #2"}));
+  EXPECT_EQ(events(),
+            (Events{"down 0 touch 200,60 #1", "move touch 230,60 #1", "cancel #1", "down 0 touch 100,60 #2"}));
   move(1, 130, 60);
   EXPECT_EQ(input.look_finger, 2u);
 }

@@ -82,9 +82,7 @@ TEST_F(Keyboard, ANameFieldDisablesWhatANameCannotHold) {
   state.symbols = true;
   open();
   const auto labels = paints_of<Paint::Text>(h.draw());
-  const auto color_of = [&](std::string_view key) {
-    return std::ranges::find(labels, key, &Paint::Text::text)->color;
-  };
+  const auto color_of = [&](std::string_view key) { return std::ranges::find(labels, key, &Paint::Text::text)->color; };
   for (const std::string_view refused : {"@", "[", "]", "{", "}", "\""})
     EXPECT_EQ(color_of(refused), kv_ui::style::disabled) << refused;
   EXPECT_EQ(color_of("~"), kv_ui::style::white);
@@ -115,7 +113,7 @@ TEST_F(Keyboard, GamepadShortcuts) {
   EXPECT_EQ(field.text, "");
   EXPECT_FALSE(left_for_others);
   EXPECT_EQ(h.actions(), Actions(5, sound("ui.tick")));
-  h.pad(4);
+  h.pad(1);  // moves the focus: not the keyboard's
   EXPECT_TRUE(left_for_others);
 }
 
@@ -142,10 +140,10 @@ TEST(WideKeyLabel, TheGamepadGlyphWhenItFits) {
     float key_width;
     std::string label;
   };
-  for (const Case& c : {Case{kv_ui::input_mode::pad, long_width + 4, glyph + " Shift"},
-                        Case{kv_ui::input_mode::pad, long_width + 3, glyph + " \u2191"},
-                        Case{kv_ui::input_mode::pad, short_width + 3, "Shift"},
-                        Case{kv_ui::input_mode::touch, 100, "Shift"}}) {
+  for (const Case& c :
+       {Case{kv_ui::input_mode::pad, long_width + 4, glyph + " Shift"},
+        Case{kv_ui::input_mode::pad, long_width + 3, glyph + " \u2191"},
+        Case{kv_ui::input_mode::pad, short_width + 3, "Shift"}, Case{kv_ui::input_mode::touch, 100, "Shift"}}) {
     h.input_mode = c.mode;
     EXPECT_EQ(wide_key_label(h.view(), *h.font, U'\uE004', "Shift", "\u2191", c.key_width), c.label) << c.key_width;
   }

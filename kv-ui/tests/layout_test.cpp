@@ -35,11 +35,11 @@ TEST(GridLayout, ThreeColumnsOverAHundred) {
   const Case cases[] = {
       {{}, {}, 0},
       {{{1, 10}, {1, 12}, {1, 10}}, {{0, 0, 30, 10}, {34, 0, 30, 12}, {68, 0, 30, 10}}, 12},
-      {{{3, 10}}, {{0, 0, 100, 10}}, 10},                                  // the full width, not 98
-      {{{2, 10}, {2, 20}}, {{0, 0, 64, 10}, {0, 14, 64, 20}}, 34},         // two rows
-      {{{0, 10}, {1, 10}}, {{0, 0, 30, 10}, {34, 0, 30, 10}}, 10},         // span 0 as 1
-      {{{7, 10}}, {{0, 0, 100, 10}}, 10},                                  // span 7 as 3, on an empty row
-      {{{1, 10}, {7, 5}}, {{0, 0, 30, 10}, {0, 14, 100, 5}}, 19},          // ... else on a row of its own
+      {{{3, 10}}, {{0, 0, 100, 10}}, 10},                           // the full width, not 98
+      {{{2, 10}, {2, 20}}, {{0, 0, 64, 10}, {0, 14, 64, 20}}, 34},  // two rows
+      {{{0, 10}, {1, 10}}, {{0, 0, 30, 10}, {34, 0, 30, 10}}, 10},  // span 0 as 1
+      {{{7, 10}}, {{0, 0, 100, 10}}, 10},                           // span 7 as 3, on an empty row
+      {{{1, 10}, {7, 5}}, {{0, 0, 30, 10}, {0, 14, 100, 5}}, 19},   // ... else on a row of its own
   };
   for (const Case& c : cases) {
     const auto layout = kv_ui::widgets::grid_layout(3, c.items, 100);
@@ -74,7 +74,8 @@ TEST(RowList, AScrollbarOnlyWhenTheRowsPassTheBottom) {
     Rects drawn;
     const auto& list = h.paint([&](Cx& cx) {
       drawn.clear();
-      cx.row_list(7, {10, 10, 200, 120}, rows, scroll, [&](Cx&, std::size_t, Rect r) { drawn.push_back(r); }, 20);
+      cx.row_list(
+          7, {10, 10, 200, 120}, rows, scroll, [&](Cx&, std::size_t, Rect r) { drawn.push_back(r); }, 20);
     });
     ASSERT_EQ(drawn.size(), rows);
     const float width = rows == 5 ? 194 : 184;
@@ -89,8 +90,8 @@ TEST(ButtonRow, EqualButtonsWithoutAGapAtTheEnd) {
   Harness h;
   std::optional<std::size_t> clicked;
   h.open([&](Cx& cx) {
-    const auto row = cx.button_row<3>("footer", {10, 50, 100, 20},
-                                      {ButtonEntry{"Back"}, ButtonEntry{"Edit"}, ButtonEntry{"Done"}});
+    const auto row =
+        cx.button_row<3>("footer", {10, 50, 100, 20}, {ButtonEntry{"Back"}, ButtonEntry{"Edit"}, ButtonEntry{"Done"}});
     if (row) clicked = row;
   });
   EXPECT_EQ(focus_rects(h), (Rects{{10, 50, 30, 20}, {44, 50, 31, 20}, {79, 50, 31, 20}}));
@@ -107,7 +108,8 @@ TEST(ButtonRow, OwnIdsPerRowEmptyPlacesAndDisabledButtons) {
   std::optional<std::size_t> bottom;
   h.open([&](Cx& cx) {
     cx.button_row<2>("top", {0, 0, 100, 20}, {std::nullopt, ButtonEntry{"Play"}});
-    if (const auto row = cx.button_row<2>("bottom", {0, 30, 100, 20}, {ButtonEntry{"Quit"}, ButtonEntry{"Stay", false}}))
+    if (const auto row =
+            cx.button_row<2>("bottom", {0, 30, 100, 20}, {ButtonEntry{"Quit"}, ButtonEntry{"Stay", false}}))
       bottom = row;
     single += cx.button_row("alone", {0, 60, 100, 20}, ButtonEntry{"Quit"});
   });

@@ -27,13 +27,13 @@ struct View {
 
 // The player's control settings, each within its range.
 struct Settings {
-  float mouse_look = 1;    // 0.05 to 5
-  float touch_look = 1;    // 0.1 to 5
-  float button_size = 1;   // of the touch buttons, 0.7 to 1.6
-  float pad_look = 1;      // 0.1 to 5
+  float mouse_look = 1;           // 0.05 to 5
+  float touch_look = 1;           // 0.1 to 5
+  float button_size = 1;          // of the touch buttons, 0.7 to 1.6
+  float pad_look = 1;             // 0.1 to 5
   float stick_dead_zone = 0.18f;  // 0.02 to 0.6
-  bool crosshair = false;    // touch aims with a crosshair and buttons instead of taps
-  bool left_handed = false;  // the movement pad and the buttons change sides
+  bool crosshair = false;         // touch aims with a crosshair and buttons instead of taps
+  bool left_handed = false;       // the movement pad and the buttons change sides
 
   // Out-of-range values are clamped, values that are not numbers reset.
   static Settings from(const kv_core::options::Options& options);

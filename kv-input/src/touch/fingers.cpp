@@ -112,8 +112,7 @@ void Input::touch_down(const touch::TouchLayout& layout, std::uint64_t touch_id,
   fingers.push_back(finger);
 }
 
-void Input::touch_move(const touch::TouchLayout& layout, Finger& finger, std::array<float, 2> position,
-                       bool report) {
+void Input::touch_move(const touch::TouchLayout& layout, Finger& finger, std::array<float, 2> position, bool report) {
   const float distance = std::hypot(position[0] - finger.start[0], position[1] - finger.start[1]);
   finger.moved = finger.moved || distance > 10 * touch_scale;
   const auto steer = [&] {

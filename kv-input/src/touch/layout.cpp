@@ -107,9 +107,8 @@ TouchLayout layout(const View& view, const Settings& settings, const HostFlags& 
   }
   if (flags[host_flag::tool_settings] || flags[host_flag::fighting]) {
     const float side = size(46);
-    built.buttons.emplace_back(
-        TouchButton::tool_menu,
-        Rect{jump.x + std::floor((jump_side - side) / 2), std::max(jump.y - points(12) - side, top), side, side});
+    built.buttons.emplace_back(TouchButton::tool_menu, Rect{jump.x + std::floor((jump_side - side) / 2),
+                                                            std::max(jump.y - points(12) - side, top), side, side});
   }
 
   if (settings.left_handed) {

@@ -44,8 +44,8 @@ std::vector<std::string> Cx::item_lines(const kv_core::item::ItemStack& stack) c
   if (slot != kv_core::wear::WearSlot::none && armour != 0) lines.push_back(fmt::format("\u00A79+{} armour", armour));
 
   for (const kv_core::survival::charms::Charm& charm : kv_core::survival::charms::read(stack.data))
-    lines.push_back(
-        fmt::format("\u00A7d{} {}", kv_core::survival::charms::kinds[charm.index].title, style::charm_level(charm.level)));
+    lines.push_back(fmt::format("\u00A7d{} {}", kv_core::survival::charms::kinds[charm.index].title,
+                                style::charm_level(charm.level)));
   return lines;
 }
 

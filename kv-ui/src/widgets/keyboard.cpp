@@ -30,25 +30,21 @@ namespace kv_ui::cx {
 
 namespace {
 
-using widgets::keyboard::KeyboardState;
-using widgets::keyboard::wide_key_label;
 namespace keys = widgets::keyboard;
 
 constexpr std::array<std::string_view, 4> letter_rows{"1234567890", "qwertyuiop", "asdfghjkl-", "zxcvbnm,.?"};
 constexpr std::array<std::string_view, 4> symbol_rows{"1234567890", "/@~^[]{}()", "=_-+*<>:;|", "\"'!?.,#$%&"};
 
-// The keyboard's widget ids: character keys are parts of the first.
-constexpr WidgetId character_keys = 0x6b62'6368'6172'7301, shift_key = 0x6b62'7368'6966'7402,
-                   page_key = 0x6b62'7061'6765'0003, space_key = 0x6b62'7370'6163'6504,
-                   erase_key = 0x6b62'6572'6173'6505;
+// The keyboard's widget ids ("keyboard" in ASCII, then the bottom row's
+// keys); the character keys are parts of the first.
+constexpr WidgetId character_keys = 0x6b65'7962'6f61'7264, shift_key = character_keys + 1,
+                   page_key = character_keys + 2, space_key = character_keys + 3, erase_key = character_keys + 4;
 
-kv_core::Color label_color(const Response& key) {
-  return key.hovered || key.focused ? style::highlight : style::white;
-}
+kv_core::Color label_color(const Response& key) { return key.hovered || key.focused ? style::highlight : style::white; }
 
 }  // namespace
 
-void Cx::keyboard(KeyboardState& state, Rect rect, widgets::text_field::TextField& field) {
+void Cx::keyboard(keys::KeyboardState& state, Rect rect, widgets::text_field::TextField& field) {
   shared.keyboard_shown = true;
   const auto type = [&](std::string_view text) {
     sound("ui.tick");
@@ -83,8 +79,8 @@ void Cx::keyboard(KeyboardState& state, Rect rect, widgets::text_field::TextFiel
       const bool enabled = !field.name_only || kv_core::player::name_char(static_cast<char32_t>(typed));
 
       const Response response = enabled ? interact(id, key) : region(id, key);
-      const std::string_view face = !enabled                            ? "ui_button_off"
-                                    : response.held                      ? "ui_button_down"
+      const std::string_view face = !enabled                               ? "ui_button_off"
+                                    : response.held                        ? "ui_button_down"
                                     : response.hovered || response.focused ? "ui_button_hover"
                                                                            : "ui_button";
       nine(face, key, 3);
@@ -106,7 +102,8 @@ void Cx::keyboard(KeyboardState& state, Rect rect, widgets::text_field::TextFiel
     label({key.x, key.y + face.press_offset, key.w, key.h}, label_text, label_color(face));
     return face.clicked();
   };
-  if (wide_key(shift_key, 0, 2, wide_key_label(view, font, keys::glyph_shift, "Shift", "\u2191", 2 * kw), state.shift)) {
+  if (wide_key(shift_key, 0, 2, keys::wide_key_label(view, font, keys::glyph_shift, "Shift", "\u2191", 2 * kw),
+               state.shift)) {
     sound("ui.tick");
     state.shift = !state.shift;
   }
@@ -114,9 +111,9 @@ void Cx::keyboard(KeyboardState& state, Rect rect, widgets::text_field::TextFiel
     sound("ui.tick");
     state.symbols = !state.symbols;
   }
-  if (wide_key(space_key, 4, 4, wide_key_label(view, font, keys::glyph_space, "Space", "Space", 4 * kw), false))
+  if (wide_key(space_key, 4, 4, keys::wide_key_label(view, font, keys::glyph_space, "Space", "Space", 4 * kw), false))
     type(" ");
-  if (wide_key(erase_key, 8, 2, wide_key_label(view, font, keys::glyph_erase, "Erase", "\u2190", 2 * kw), false))
+  if (wide_key(erase_key, 8, 2, keys::wide_key_label(view, font, keys::glyph_erase, "Erase", "\u2190", 2 * kw), false))
     erase();
 }
 

@@ -92,16 +92,7 @@ std::optional<std::size_t> Cx::button_row_of(std::string_view key, Rect rect,
     const auto f = static_cast<float>(k);
     const float left = std::floor(usable * f / n);
     const Rect button{rect.x + left + gap * f, rect.y, std::floor(usable * (f + 1) / n) - left, rect.h};
-    const widgets::ButtonEntry& entry = *entries[k];
-    const ButtonFace face = button_face(widget_id(word, k), button, entry.enabled, false);
-    const kv_core::Color color = !entry.enabled                                ? style::disabled
-                                 : face.hovered || face.held || face.focused ? style::highlight
-                                                                              : style::white;
-    label({button.x, button.y + face.press_offset, button.w, button.h}, entry.label, color);
-    if (face.clicked()) {
-      click_feedback();
-      clicked = k;
-    }
+    if (button_if(widget_id(word, k), button, entries[k]->label, entries[k]->enabled)) clicked = k;
   }
   return clicked;
 }

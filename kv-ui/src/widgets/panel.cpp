@@ -41,8 +41,8 @@ PanelAreas Cx::screen_panel(std::string_view title, float width, float height) {
   const float scale = large_touch_scale();
   const float header = scale == 2 ? 20 : 14;
   const float title_offset = scale == 2 ? 8 : 5;
-  text(fit(title, (inner.w - 2) / scale),
-       {std::round(inner.x + 1), std::round(inner.y + title_offset - 3.5f * scale)}, style::heading, scale, false);
+  text(fit(title, (inner.w - 2) / scale), {std::round(inner.x + 1), std::round(inner.y + title_offset - 3.5f * scale)},
+       style::heading, scale, false);
 
   const float footer = std::min(touch ? std::max(fingertip(view), 20.0f) : 20.0f, inner.h);
   return {{inner.x, inner.y + header, inner.w, std::max(inner.h - header - footer - 8, 1.0f)},
@@ -57,7 +57,8 @@ void Cx::empty_note(Rect rect, std::span<const std::string_view> texts) {
   }
   const float first = rect.y + (rect.h - note_pitch * static_cast<float>(lines.size())) / 2;
   for (std::size_t k = 0; k < lines.size(); ++k)
-    label({rect.x, first + note_pitch * static_cast<float>(k), rect.w, 10}, lines[k], k == 0 ? style::white : note_line);
+    label({rect.x, first + note_pitch * static_cast<float>(k), rect.w, 10}, lines[k],
+          k == 0 ? style::white : note_line);
 }
 
 float Cx::wrapped_text(std::string_view text, float x, float y, float width, kv_core::Color color) {
