@@ -145,6 +145,17 @@ TEST_F(Fingers, AFartherMoveSteersTheViewWithOneFingerOnly) {
   EXPECT_TRUE(input.taps.empty());
 }
 
+TEST_F(Fingers, TheHeadsUpDisplayTakesItsFingersAsUiPointers) {
+  down(1, 200, 280);  // on the estimated hotbar
+  EXPECT_EQ(input.fingers.at(0).role, kv_input::touch::Role::ui_pointer);
+  input.hud_rects = std::vector<Rect>{{0, 0, 60, 60}};  // the host's own, in place of the estimate
+  down(2, 200, 281);
+  down(3, 20, 20);
+  EXPECT_EQ(input.fingers.at(1).role, kv_input::touch::Role::free_area);
+  EXPECT_EQ(input.fingers.at(2).role, kv_input::touch::Role::ui_pointer);
+  EXPECT_EQ(events(), (Events{"down 0 touch 200,280 #1", "down 0 touch 200,281 #2", "down 0 touch 20,20 #3"}));
+}
+
 TEST_F(Fingers, AHoldButtonPressesAtOnceAndATapButtonOnLift) {
   down(1, 350, 160);  // jump
   EXPECT_EQ(input.touch_actions, bit(Action::jump));

@@ -28,13 +28,9 @@ void Input::on(const WindowEvent::Touch& event) {
   if (!std::isfinite(position[0]) || !std::isfinite(position[1])) return;
   touch_mode = true;
 
-  std::vector<Rect> default_rects;
-  if (!hud_rects) {
-    const auto estimate = touch::default_hud(view);
-    default_rects.assign(estimate.begin(), estimate.end());
-  }
-  const touch::TouchLayout layout =
-      touch::layout(view, settings, host_flags, hud_rects ? std::span<const Rect>(*hud_rects) : default_rects);
+  const std::array<Rect, 2> estimate = touch::default_hud(view);
+  const touch::TouchLayout layout = touch::layout(
+      view, settings, host_flags, hud_rects ? std::span<const Rect>(*hud_rects) : std::span<const Rect>(estimate));
 
   auto finger = std::ranges::find(fingers, event.id, &Finger::touch_id);
   switch (event.phase) {
