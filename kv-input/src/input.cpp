@@ -17,7 +17,9 @@ constexpr std::uint8_t escape_code = actions::parse_key("Escape").code;
 
 }  // namespace
 
-Input::Input() : bindings(actions::resolve_bindings(kv_core::options::Options::defaults())) {}
+Input::Input()
+    : bindings(actions::resolve_bindings(kv_core::options::Options::defaults())),
+      settings(Settings::from(kv_core::options::Options::defaults())) {}
 
 void Input::window_event(const WindowEvent& event) {
   std::visit([this](const auto& e) { on(e); }, event.kind);

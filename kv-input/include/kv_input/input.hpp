@@ -16,6 +16,7 @@
 
 #include "kv_core/ui2d.hpp"
 #include "kv_input/actions.hpp"
+#include "kv_input/host.hpp"
 #include "kv_input/keyboard.hpp"
 #include "kv_input/touch.hpp"
 #include "kv_input/window_event.hpp"
@@ -29,22 +30,17 @@
 
 namespace kv_input {
 
-// The window as the host last described it.
-struct View {
-  // Insets (the safe area) and size, in GUI pixels.
-  float left = 0;
-  float top = 0;
-  float right = 0;
-  float bottom = 0;
-  float width = 0;
-  float height = 0;
-  float gui_scale = 0;     // physical pixels per GUI pixel
-  float scale_factor = 0;  // physical pixels per point
-};
-
 // The key-binding capture: the host arms it, the next key or mouse button
 // press completes it, and the host reads `captured` and sets it back to idle.
 enum class Capture : std::uint8_t { idle, armed, done };
+
+// A short tap on the free area: the finger's pointer id and where it landed.
+struct Tap {
+  std::uint64_t pointer = 0;
+  std::array<float, 2> position{};
+
+  friend bool operator==(const Tap&, const Tap&) = default;
+};
 
 class Input {
  public:
@@ -56,10 +52,17 @@ class Input {
 
   void window_event(const WindowEvent& event);
 
+  // The finger steering the view, by pointer id; at most one.
+  std::optional<std::uint64_t> look_finger;
   std::vector<touch::Finger> fingers;  // in order of touch-down
+  std::vector<Tap> taps;               // for the host to take
+  std::optional<float> vibration;      // a touch button was pressed; for the host to take
   // Counts touch-downs; a finger's pointer id is the count after its own
   // (the first finger is 1; the mouse is always 0).
   std::uint64_t pointer_serial = 0;
+  std::uint64_t touch_actions = 0;        // bit i: the touch controls pressed Action i; for the host to take
+  std::array<float, 2> look_delta{};      // the look finger's movement; for the host to take
+  float touch_scale = 0;                  // the layout's k at the last touch-down
   Capture capture = Capture::idle;
   // When done: the captured key or mouse button name, none when Escape
   // cancelled the capture.
@@ -72,10 +75,18 @@ class Input {
   bool control = false;
   bool super = false;
   std::vector<kv_core::ui2d::UiEvent> events;  // for the UI, in order
+  // The heads-up display's hit areas, when the host has them; else the
+  // touch controls keep clear of where a hotbar would be.
+  std::optional<std::vector<kv_core::ui2d::Rect>> hud_rects;
   actions::Bindings bindings;
   View view;
   std::array<float, 2> cursor{};  // GUI pixels
+  Settings settings;
+  HostFlags host_flags{};
   bool keep_touch_mode = false;   // set by the host: key presses leave touch mode on
+  // Set by the host to show the touch controls; while clear every finger is
+  // a plain UI pointer.
+  bool touch_controls = false;
   bool touch_mode = false;        // the last input came from a finger
 
  private:
@@ -92,8 +103,16 @@ class Input {
   void release(keyboard::Kind kind, std::uint8_t code);
   void record_press(keyboard::Kind kind, std::uint8_t code, bool repeat);
   void queue_text(std::string_view text);
-  // Removes the finger and ends its UI pointer, if it has one.
+  void touch_down(const touch::TouchLayout& layout, std::uint64_t touch_id, std::array<float, 2> position);
+  // Moves the finger; its pointer event, if it has one, is queued when `report`.
+  void touch_move(const touch::TouchLayout& layout, touch::Finger& finger, std::array<float, 2> position,
+                  bool report);
+  void touch_up(const touch::TouchLayout& layout, std::vector<touch::Finger>::iterator finger,
+                std::array<float, 2> position);
+  // Removes the finger, lets go of the view if it steered it, and ends its
+  // UI pointer, if it has one.
   void cancel_finger(std::vector<touch::Finger>::iterator finger);
+  void press_touch_action(actions::Action action);
   // Physical pixels to GUI pixels.
   std::array<float, 2> gui_position(std::array<float, 2> physical) const;
 };

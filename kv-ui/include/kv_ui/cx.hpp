@@ -18,10 +18,14 @@
 #include "kv_ui/shared.hpp"
 #include "kv_ui/state.hpp"
 #include "kv_ui/style.hpp"
+#include "kv_ui/widgets/keyboard.hpp"
+#include "kv_ui/widgets/layout.hpp"
 #include "kv_ui/widgets/scroll.hpp"
 #include "kv_ui/widgets/text_field.hpp"
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -79,6 +83,12 @@ struct Tooltip {
   std::vector<std::string> lines;
   Rect anchor;
   bool follows_pointer = false;  // else placed above (or below) the anchor
+};
+
+// The parts of a menu panel (Cx::screen_panel).
+struct PanelAreas {
+  Rect body;
+  Rect footer;
 };
 
 // A button face as drawn: its hit test, and how far its label sits lower
@@ -176,6 +186,9 @@ class Cx {
   // An item's icon with its count at the lower right.
   void stack(Rect rect, const kv_core::item::ItemStack& stack);
   void progress_bar(Rect rect, float fraction);
+  // The tooltip lines of a stack: its name, then its weaver or description,
+  // armour points and charms; none for an empty slot.
+  std::vector<std::string> item_lines(const kv_core::item::ItemStack& stack) const;
   // Paints the pass's pending tooltip inside the window and clears it.
   void paint_tooltip();
 
@@ -202,6 +215,61 @@ class Cx {
   widgets::text_field::TextFieldResult text_field(WidgetId id, Rect rect, widgets::text_field::TextField& field,
                                                   std::string_view placeholder);
 
+  // The on-screen keyboard in `rect`, typing into `field`; gamepad buttons
+  // 6, 7 and 8 work Shift, Space and Erase.
+  void keyboard(widgets::keyboard::KeyboardState& state, Rect rect, widgets::text_field::TextField& field);
+
+  // Menu layouts.
+
+  // Dims the window and draws a panel of at most `width` × `height` centred
+  // in the safe area, with the title; gives the body below the title and the
+  // footer strip for the panel's buttons.
+  PanelAreas screen_panel(std::string_view title, float width, float height);
+  // A row of buttons of equal width over `rect`; the buttons' ids come from
+  // `key`, which must differ between the rows of a screen. Gives the index
+  // of the button clicked.
+  template <std::size_t N>
+    requires(N == 2 || N == 3)
+  std::optional<std::size_t> button_row(std::string_view key, Rect rect,
+                                        const std::array<std::optional<widgets::ButtonEntry>, N>& entries) {
+    return button_row_of(key, rect, entries);
+  }
+  bool button_row(std::string_view key, Rect rect, const std::optional<widgets::ButtonEntry>& entry) {
+    return button_row_of(key, rect, std::span(&entry, 1)).has_value();
+  }
+  // Centred lines in `rect` saying why a list is empty; the first stands out.
+  void empty_note(Rect rect, std::span<const std::string_view> texts);
+  // The text wrapped to `width` in lines 10 pixels apart; gives the height used.
+  float wrapped_text(std::string_view text, float x, float y, float width, kv_core::Color color);
+
+  // A framed list of `rows` rows `row_height` high, 2 pixels apart:
+  // `draw_row(cx, index, rect)` draws each row where it stands on screen.
+  template <class DrawRow>
+  void row_list(WidgetId id, Rect rect, std::size_t rows, widgets::scroll::Scroll& scroll, DrawRow&& draw_row,
+                float row_height) {
+    const ListFrame frame = row_list_frame(rect, rows, row_height);
+    scroll_area(id, frame.view, frame.bar, scroll, frame.content_height, frame.step, [&](Cx& cx) {
+      const float top = std::round(frame.view.y - scroll.offset);
+      for (std::size_t i = 0; i < rows; ++i)
+        draw_row(cx, i, Rect{frame.view.x, top + static_cast<float>(i) * frame.step, frame.view.w, row_height});
+    });
+  }
+  // A scrolling grid of cards laid out by grid_layout over `rect`:
+  // `draw_item(cx, index, rect)` draws each item where it stands on screen.
+  template <class DrawItem>
+  void grid_list(WidgetId id, Rect rect, std::uint32_t columns, std::span<const widgets::GridItem> items,
+                 widgets::scroll::Scroll& scroll, DrawItem&& draw_item) {
+    const GridFrame frame = grid_list_frame(rect, columns, items);
+    scroll_area(id, frame.list.view, frame.list.bar, scroll, frame.list.content_height, frame.list.step,
+                [&](Cx& cx) {
+                  const float dy = std::round(rect.y - scroll.offset) + 3;
+                  for (std::size_t i = 0; i < frame.grid.rects.size(); ++i) {
+                    const Rect at = frame.grid.rects[i];
+                    draw_item(cx, i, Rect{at.x + rect.x, at.y + dy, at.w, at.h});
+                  }
+                });
+  }
+
   // Scrolling. A list runs scroll_area every pass; its pieces are here too.
 
   // Wheel over `rect` (`line_step` pixels a line), finger drags and a tap that stops a fling.
@@ -227,7 +295,24 @@ class Cx {
   }
 
  private:
+  // Where a list scrolls and what it holds.
+  struct ListFrame {
+    Rect view;
+    std::optional<Rect> bar;
+    float content_height = 0;
+    float step = 0;
+  };
+  struct GridFrame {
+    ListFrame list;
+    widgets::GridLayout grid;
+  };
+
   bool visible(Rect rect) const;
+  // Draws the frame of a row list and measures it.
+  ListFrame row_list_frame(Rect rect, std::size_t rows, float row_height);
+  GridFrame grid_list_frame(Rect rect, std::uint32_t columns, std::span<const widgets::GridItem> items) const;
+  std::optional<std::size_t> button_row_of(std::string_view key, Rect rect,
+                                           std::span<const std::optional<widgets::ButtonEntry>> entries);
   // scroll_area before its body (gives the index of its first focus item) and after.
   std::size_t begin_scroll_area(Rect view, widgets::scroll::Scroll& scroll, float content_height, float line_step);
   void end_scroll_area(Rect view, widgets::scroll::Scroll& scroll, std::size_t first_row);

@@ -6,6 +6,7 @@
 #include "kv_core/lang.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ inline constexpr Color heading = Color::from_abgr(0xFF40323A);
 inline constexpr Color missing_picture = Color::from_abgr(0xFF60545A);
 
 inline constexpr std::string_view ellipsis = "\u2026";
+
+// A charm's level in Roman numerals: "I" to "IV", "V" for 5 and above, and
+// nothing for 0.
+std::string_view charm_level(std::uint8_t level);
 
 // A text as shown in a limited width: the translation, or its first `kept`
 // bytes followed by an ellipsis. Holds the translation, so it is never a copy.

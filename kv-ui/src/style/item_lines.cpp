@@ -1,0 +1,52 @@
+#include "kv_core/font.hpp"
+#include "kv_core/registry.hpp"
+#include "kv_core/survival.hpp"
+#include "kv_core/weave.hpp"
+#include "kv_ui/cx.hpp"
+
+#include <algorithm>
+#include <array>
+#include <fmt/format.h>
+
+namespace kv_ui::style {
+
+std::string_view charm_level(std::uint8_t level) {
+  static constexpr std::array<std::string_view, 6> numerals{"", "I", "II", "III", "IV", "V"};
+  return numerals[std::min<std::size_t>(level, numerals.size() - 1)];
+}
+
+}  // namespace kv_ui::style
+
+namespace kv_ui::cx {
+
+namespace {
+
+constexpr std::int32_t tooltip_width = 170;
+
+}  // namespace
+
+std::vector<std::string> Cx::item_lines(const kv_core::item::ItemStack& stack) const {
+  const kv_core::registry::Registry& registry = view.registry;
+  if (stack.item == 0 || stack.item >= registry.items.size() || stack.count == 0) return {};
+  const kv_core::item::Item& item = registry.items[stack.item];
+
+  std::vector<std::string> lines{item.display_name};
+  const std::optional<kv_core::weave::Design> design =
+      stack.data ? kv_core::weave::Design::from_data(*stack.data) : std::nullopt;
+  if (design) {
+    if (!design->title.empty()) lines.push_back(fmt::format("\u00A77Woven by {}", design->title));
+  } else if (!item.lore.empty()) {
+    std::vector<std::string> wrapped = font.wrap(fmt::format("\u00A77\u00A7o{}", item.lore), tooltip_width);
+    std::move(wrapped.begin(), wrapped.end(), std::back_inserter(lines));
+  }
+
+  const auto [slot, armour] = registry.wear(stack.item);
+  if (slot != kv_core::wear::WearSlot::none && armour != 0) lines.push_back(fmt::format("\u00A79+{} armour", armour));
+
+  for (const kv_core::survival::charms::Charm& charm : kv_core::survival::charms::read(stack.data))
+    lines.push_back(fmt::format("\u00A7d{} {}", kv_core::survival::charms::kinds[charm.index].title,
+                                style::charm_level(charm.level)));
+  return lines;
+}
+
+}  // namespace kv_ui::cx

@@ -1,0 +1,71 @@
+#include "kv_core/font.hpp"
+#include "kv_core/numeric.hpp"
+#include "kv_ui/cx.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv_ui::cx {
+
+namespace {
+
+constexpr kv_core::Color dimmed = kv_core::Color::rgba(18, 13, 24, 150);
+constexpr kv_core::Color note_line = kv_core::Color::rgba(178, 170, 184, 255);
+constexpr float line_pitch = 10;
+constexpr float note_pitch = 11;
+
+// The GUI pixels of a fingertip: 44 physical pixels, rounded up.
+float fingertip(const GameView& view) { return std::ceil(44 * view.pixel); }
+
+std::int32_t wrap_width(float width) { return kv_core::numeric::saturate_cast<std::int32_t>(width); }
+
+}  // namespace
+
+PanelAreas Cx::screen_panel(std::string_view title, float width, float height) {
+  const auto [window_w, window_h] = view.size;
+  const auto [inset_left, inset_top, inset_right, inset_bottom] = view.insets;
+  fill({0, 0, window_w, window_h}, dimmed);
+
+  // Centred in the safe area, 2 pixels from its edges.
+  const auto place = [](float size, float lead, float trail, float wanted) {
+    const float available = std::max(std::max(size - lead - trail, 1.0f) - 4, 0.0f);
+    const float panel = std::floor(std::min(wanted, available));
+    return std::array{std::floor(lead + 2 + (available - panel) / 2), panel};
+  };
+  const auto [x, w] = place(window_w, inset_left, inset_right, width);
+  const auto [y, h] = place(window_h, inset_top, inset_bottom, height);
+  nine("ui_panel", {x, y, w, h}, 4);
+
+  const Rect inner{x + 7, y + 7, std::max(w - 14, 0.0f), std::max(h - 14, 0.0f)};
+  const bool touch = view.input_mode == input_mode::touch;
+  const float scale = large_touch_scale();
+  const float header = scale == 2 ? 20 : 14;
+  const float title_offset = scale == 2 ? 8 : 5;
+  text(fit(title, (inner.w - 2) / scale), {std::round(inner.x + 1), std::round(inner.y + title_offset - 3.5f * scale)},
+       style::heading, scale, false);
+
+  const float footer = std::min(touch ? std::max(fingertip(view), 20.0f) : 20.0f, inner.h);
+  return {{inner.x, inner.y + header, inner.w, std::max(inner.h - header - footer - 8, 1.0f)},
+          {inner.x, inner.y + inner.h - footer, inner.w, footer}};
+}
+
+void Cx::empty_note(Rect rect, std::span<const std::string_view> texts) {
+  std::vector<std::string> lines;
+  for (const std::string_view text : texts) {
+    std::vector<std::string> wrapped = font.wrap(text, wrap_width(rect.w));
+    std::move(wrapped.begin(), wrapped.end(), std::back_inserter(lines));
+  }
+  const float first = rect.y + (rect.h - note_pitch * static_cast<float>(lines.size())) / 2;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    label({rect.x, first + note_pitch * static_cast<float>(k), rect.w, 10}, lines[k],
+          k == 0 ? style::white : note_line);
+}
+
+float Cx::wrapped_text(std::string_view text, float x, float y, float width, kv_core::Color color) {
+  const std::vector<std::string> lines = font.wrap(text, wrap_width(std::fmax(width, 8)));
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    out.text({lines[k], {std::round(x), std::round(y + line_pitch * static_cast<float>(k))}, color, 1, false});
+  return line_pitch * static_cast<float>(lines.size());
+}
+
+}  // namespace kv_ui::cx
