@@ -46,10 +46,7 @@ float shade_of(const quad::Quad& quad) {
 Emitter::Emitter(const Mesher& mesher, const Snapshot& snapshot, bool smooth, Mesh& out)
     : mesher_(mesher), registry_(mesher.registry()), snapshot_(snapshot), smooth_(smooth), out_(out) {}
 
-bool Emitter::culled(BlockPos cell, StateId state, const Block& block, std::uint8_t face) const {
-  const StateId next = snapshot_.state(kv_core::math::neighbour(cell, Face::from_index(face)));
-  if (next == 0) return false;
-  if (next == snapshot::unloaded || mesher_.opaque_cube(next)) return true;
+bool Emitter::culled_by_shape(StateId next, StateId state, const Block& block, std::uint8_t face) const {
   if (next >= registry_.next_state()) return false;
   if (registry_.state_full_faces[next] >> (face ^ 1) & 1) return true;
   if (registry_.state_block[next] != registry_.state_block[state]) return false;
@@ -94,9 +91,7 @@ bool Emitter::room_for_quad() {
   return false;
 }
 
-void Emitter::emit(BlockPos cell, StateId state, const Block& block, const quad::Quad& quad, bool fluid) {
-  if (quad.cull_face != quad::never_culled && culled(cell, state, block, quad.cull_face)) return;
-
+void Emitter::emit_kept(BlockPos cell, StateId state, const Block& block, const quad::Quad& quad, bool fluid) {
   // Colour.
   std::array<std::uint8_t, 3> tint;
   if ((quad.flags & quad::flag::overlay) && snow_above(cell)) {

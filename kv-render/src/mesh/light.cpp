@@ -20,9 +20,11 @@ Sample of_byte(std::uint8_t light) {
 bool occluder(const snapshot::Snapshot& snapshot, const kv_core::registry::Registry& registry, BlockPos cell) {
   if (!snapshot::Snapshot::holds(cell)) return false;
   const kv_core::block::StateId state = snapshot.blocks[snapshot::Snapshot::index(cell)];
-  if (state == snapshot::unloaded) return false;
   constexpr std::uint32_t opaque_cube = kv_core::block::flag::opaque | kv_core::block::flag::full_cube;
-  return (registry.flags_of(state) & opaque_cube) == opaque_cube && registry.state_light[state] < 10;
+  // Read straight from the tables: this runs nine times a smoothly lit quad.
+  // `unloaded` is past every registry's states.
+  return state < registry.state_flags.size() && (registry.state_flags[state] & opaque_cube) == opaque_cube &&
+         registry.state_light[state] < 10;
 }
 
 Sample mix(const Sample& a, const Sample& b, float t) {
@@ -45,27 +47,34 @@ CornerLight corner_light(const snapshot::Snapshot& snapshot, const kv_core::regi
   u_step[light.u_axis] = 1;
   v_step[light.v_axis] = 1;
 
-  Sample centre = of_byte(snapshot.light_at(cell));
+  // The 3 × 3 cells around `cell` in the face's plane, by (du + 1) × 3 + (dv + 1).
+  std::array<Sample, 9> around;
+  std::array<bool, 9> blocked;
+  for (int du = -1; du <= 1; ++du) {
+    for (int dv = -1; dv <= 1; ++dv) {
+      const BlockPos at = cell + du * u_step + dv * v_step;
+      const auto i = static_cast<std::size_t>((du + 1) * 3 + dv + 1);
+      around[i] = of_byte(snapshot.light_at(at));
+      blocked[i] = occluder(snapshot, registry, at);
+    }
+  }
+  Sample centre = around[4];
   const Sample darkened{centre.sky, centre.block, occluded};
-  if (occluder(snapshot, registry, cell)) centre.occlusion = occluded;
-  const auto side = [&](BlockPos at, bool blocked) { return blocked ? darkened : of_byte(snapshot.light_at(at)); };
+  if (blocked[4]) centre.occlusion = occluded;
+  const auto sample = [&](std::size_t i) { return blocked[i] ? darkened : around[i]; };
 
   std::size_t corner = 0;
-  for (int su : {-1, 1}) {
-    for (int sv : {-1, 1}) {
-      const BlockPos u_cell = cell + su * u_step;
-      const BlockPos v_cell = cell + sv * v_step;
-      const bool u_blocked = occluder(snapshot, registry, u_cell);
-      const bool v_blocked = occluder(snapshot, registry, v_cell);
-      const BlockPos diagonal = u_cell + sv * v_step;
-      const Sample samples[4] = {centre, side(u_cell, u_blocked), side(v_cell, v_blocked),
-                                 u_blocked && v_blocked ? darkened : side(diagonal, occluder(snapshot, registry, diagonal))};
+  for (std::size_t su : {0, 2}) {
+    for (std::size_t sv : {0, 2}) {
+      const std::size_t u_side = su * 3 + 1, v_side = 3 + sv, diagonal = su * 3 + sv;
+      const Sample samples[4] = {centre, sample(u_side), sample(v_side),
+                                 blocked[u_side] && blocked[v_side] ? darkened : sample(diagonal)};
       Sample& mean = light.corners[corner++];
       mean = {0, 0, 0};
-      for (const Sample& sample : samples) {
-        mean.sky += sample.sky;
-        mean.block += sample.block;
-        mean.occlusion += sample.occlusion;
+      for (const Sample& s : samples) {
+        mean.sky += s.sky;
+        mean.block += s.block;
+        mean.occlusion += s.occlusion;
       }
       mean = {mean.sky / 4, mean.block / 4, mean.occlusion / 4};
     }
