@@ -75,11 +75,8 @@ void BM_Mesh(benchmark::State& state) {
   auto mesher = std::make_unique<Mesher>(input.registry, input.alpha);
   Mesh mesh = mesher->mesh(snapshot, smooth);
   for (auto _ : state) {
-    if (!warm) {
-      state.PauseTiming();
-      mesher = std::make_unique<Mesher>(input.registry, input.alpha);
-      state.ResumeTiming();
-    }
+    // A cold run times a new mesher's first mesh, its making included.
+    if (!warm) mesher = std::make_unique<Mesher>(input.registry, input.alpha);
     mesh = mesher->mesh(snapshot, smooth);
     benchmark::DoNotOptimize(mesh.solid.data());
   }

@@ -17,12 +17,11 @@ Sample of_byte(std::uint8_t light) {
   return {static_cast<float>(light >> 4), static_cast<float>(light & 15), 1};
 }
 
-bool occluder(const snapshot::Snapshot& snapshot, const kv_core::registry::Registry& registry, BlockPos cell) {
-  if (!snapshot::Snapshot::holds(cell)) return false;
-  const kv_core::block::StateId state = snapshot.blocks[snapshot::Snapshot::index(cell)];
+// An opaque full cube that emits less than light 10. Read straight from the
+// tables: this runs nine times a smoothly lit quad. `unloaded` is past every
+// registry's states.
+bool occludes(const kv_core::registry::Registry& registry, kv_core::block::StateId state) {
   constexpr std::uint32_t opaque_cube = kv_core::block::flag::opaque | kv_core::block::flag::full_cube;
-  // Read straight from the tables: this runs nine times a smoothly lit quad.
-  // `unloaded` is past every registry's states.
   return state < registry.state_flags.size() && (registry.state_flags[state] & opaque_cube) == opaque_cube &&
          registry.state_light[state] < 10;
 }
@@ -50,12 +49,23 @@ CornerLight corner_light(const snapshot::Snapshot& snapshot, const kv_core::regi
   // The 3 × 3 cells around `cell` in the face's plane, by (du + 1) × 3 + (dv + 1).
   std::array<Sample, 9> around;
   std::array<bool, 9> blocked;
+  // Most cells lie inside the snapshot with all eight around them: read
+  // those by index; the others cell by cell.
+  constexpr std::ptrdiff_t strides[3] = {1, snapshot::side * snapshot::side, snapshot::side};
+  const bool inside = snapshot::Snapshot::holds(cell - u_step - v_step) && snapshot::Snapshot::holds(cell + u_step + v_step);
+  const auto middle = static_cast<std::ptrdiff_t>(inside ? snapshot::Snapshot::index(cell) : 0);
   for (int du = -1; du <= 1; ++du) {
     for (int dv = -1; dv <= 1; ++dv) {
-      const BlockPos at = cell + du * u_step + dv * v_step;
       const auto i = static_cast<std::size_t>((du + 1) * 3 + dv + 1);
-      around[i] = of_byte(snapshot.light_at(at));
-      blocked[i] = occluder(snapshot, registry, at);
+      if (inside) {
+        const auto at = static_cast<std::size_t>(middle + du * strides[light.u_axis] + dv * strides[light.v_axis]);
+        around[i] = of_byte(snapshot.light[at]);
+        blocked[i] = occludes(registry, snapshot.blocks[at]);
+      } else {
+        const BlockPos at = cell + du * u_step + dv * v_step;
+        around[i] = of_byte(snapshot.light_at(at));
+        blocked[i] = snapshot::Snapshot::holds(at) && occludes(registry, snapshot.blocks[snapshot::Snapshot::index(at)]);
+      }
     }
   }
   Sample centre = around[4];
