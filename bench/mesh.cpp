@@ -61,9 +61,8 @@ void report(benchmark::State& state, const Mesh& mesh, std::size_t blocks) {
   state.counters["cutout_bytes"] = static_cast<double>(mesh.cutout.size() * vertex);
   state.counters["translucent_bytes"] = static_cast<double>(mesh.translucent.size() * vertex);
   state.counters["non_air"] = static_cast<double>(blocks);
-  state.counters["per_block"] = benchmark::Counter(static_cast<double>(blocks),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+  state.counters["per_block"] = benchmark::Counter(
+      static_cast<double>(blocks), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Args: scene, smooth (0 or 1), cache (0 cold, 1 warm).

@@ -58,7 +58,9 @@ class Emit : public testing::Test {
   Snapshot snapshot = Snapshot::empty({0, 0, 0}, 0);
 };
 
-std::array<std::uint8_t, 3> rgb(const BlockVertex& vertex) { return {vertex.color[0], vertex.color[1], vertex.color[2]}; }
+std::array<std::uint8_t, 3> rgb(const BlockVertex& vertex) {
+  return {vertex.color[0], vertex.color[1], vertex.color[2]};
+}
 
 TEST_F(Emit, CullsAgainstTheNeighbour) {
   const struct {

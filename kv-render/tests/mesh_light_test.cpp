@@ -65,7 +65,9 @@ TEST_F(SmoothLight, EdgeCases) {
     snapshot = Snapshot::empty({0, 0, 0}, 0);
     c.setup(*this);
     const CornerLight light = corner_light(snapshot, *registry, c.cell, c.face);
-    for (std::size_t i = 0; i < 4; ++i) expect_sample(light.corners[i], c.corners[i], c.what + " corner " + std::to_string(i));
+    for (std::size_t i = 0; i < 4; ++i) {
+      expect_sample(light.corners[i], c.corners[i], c.what + " corner " + std::to_string(i));
+    }
   }
 }
 

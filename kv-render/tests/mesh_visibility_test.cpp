@@ -65,7 +65,9 @@ TEST(FaceGraph, EdgeCases) {
         for (int x = 0; x < 16; ++x) snapshot.blocks[Snapshot::index(x, y, z)] = c.solid ? stone : 0;
       }
     }
-    c.carve([&](int x, int y, int z, kv_core::block::StateId state) { snapshot.blocks[Snapshot::index(x, y, z)] = state; });
+    c.carve([&](int x, int y, int z, kv_core::block::StateId state) {
+      snapshot.blocks[Snapshot::index(x, y, z)] = state;
+    });
     EXPECT_EQ(face_graph(snapshot, mesher), c.mask) << c.what;
   }
 }

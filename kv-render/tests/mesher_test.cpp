@@ -109,7 +109,8 @@ TEST(MeshAlone, DrawsOneStateWithinItsNeighbours) {
       {{1, 0, 0}, registry->state("stone")}, {{17, 0, 0}, 1}, {{-2, 0, 0}, 1}, {{0, 40, 0}, 1}};
   const auto quads = kv_render::mesh::mesh_alone(*registry, registry->state("stone"), nullptr, neighbours);
   EXPECT_EQ(quads.size(), 6u);  // not culled
-  EXPECT_TRUE(kv_render::mesh::mesh_alone(*registry, static_cast<StateId>(registry->next_state()), nullptr, {}).empty());
+  const auto unknown = static_cast<StateId>(registry->next_state());
+  EXPECT_TRUE(kv_render::mesh::mesh_alone(*registry, unknown, nullptr, {}).empty());
   EXPECT_TRUE(kv_render::mesh::mesh_alone(*registry, 0, nullptr, {}).empty());
 }
 

@@ -26,9 +26,13 @@ constexpr std::array<std::uint8_t, 3> snow_color{240, 246, 255};
 // sampling never bleeds across the texture's edge.
 constexpr float uv_inset = 1.0f / 1024;
 
-std::int16_t fixed(float value, float scale) { return kv_core::numeric::saturate_cast<std::int16_t>(std::round(value * scale)); }
+std::int16_t fixed(float value, float scale) {
+  return kv_core::numeric::saturate_cast<std::int16_t>(std::round(value * scale));
+}
 
-std::uint8_t light_byte(float level) { return static_cast<std::uint8_t>(std::min(std::floor(level * 16 + 0.5f), 240.0f)); }
+std::uint8_t light_byte(float level) {
+  return static_cast<std::uint8_t>(std::min(std::floor(level * 16 + 0.5f), 240.0f));
+}
 
 std::uint8_t brighter(std::uint8_t a, std::uint8_t b) {
   return static_cast<std::uint8_t>(std::max(a & 0xF0, b & 0xF0) | std::max(a & 15, b & 15));
@@ -38,7 +42,8 @@ float shade_of(const quad::Quad& quad) {
   if (quad.flags & (quad::flag::glow | quad::flag::no_shade)) return 1;
   const glm::vec3 n = quad::normal(quad.corners);
   const float up = n.y > 0 ? 1.0f : 0.5f;
-  return (0.6f * n.x * n.x + up * n.y * n.y + 0.8f * n.z * n.z) / std::max(n.x * n.x + n.y * n.y + n.z * n.z, 0.000001f);
+  return (0.6f * n.x * n.x + up * n.y * n.y + 0.8f * n.z * n.z) /
+         std::max(n.x * n.x + n.y * n.y + n.z * n.z, 0.000001f);
 }
 
 }  // namespace
@@ -68,8 +73,10 @@ std::vector<BlockVertex>& Emitter::list_for(const Block& block, const quad::Quad
   const std::vector<textures::mips::Alpha>& alpha = mesher_.alpha();
   if (quad.layer >= alpha.size()) return out_.solid;
   switch (alpha[quad.layer]) {
-    case textures::mips::Alpha::opaque: return out_.solid;
-    case textures::mips::Alpha::cutout: return out_.cutout;
+    case textures::mips::Alpha::opaque:
+      return out_.solid;
+    case textures::mips::Alpha::cutout:
+      return out_.cutout;
     case textures::mips::Alpha::translucent:
       return block.layer == kv_core::block::Layer::cutout ? out_.cutout : out_.translucent;
   }
@@ -84,8 +91,8 @@ bool Emitter::room_for_quad() {
   }
   if (quads_ == most) {
     const BlockPos section = snapshot_.position;
-    logger.warn("section ({}, {}, {}) makes more than {} quads; the rest are left out", section.x, section.y,
-                section.z, most);
+    logger.warn("section ({}, {}, {}) makes more than {} quads; the rest are left out", section.x, section.y, section.z,
+                most);
     ++quads_;  // warned
   }
   return false;
@@ -139,7 +146,8 @@ void Emitter::emit_kept(BlockPos cell, StateId state, const Block& block, const 
       vertex.uv[axis] = fixed(moved, 4096);
     }
     for (std::size_t c = 0; c < 3; ++c) {
-      vertex.color[c] = static_cast<std::uint8_t>(std::min(std::floor(color[c] * shade * sample.occlusion + 0.5f), 255.0f));
+      vertex.color[c] =
+          static_cast<std::uint8_t>(std::min(std::floor(color[c] * shade * sample.occlusion + 0.5f), 255.0f));
     }
     vertex.color[3] = 255;
     vertex.light = {light_byte(sample.sky), light_byte(block_light), static_cast<std::uint8_t>(glow ? 8 : 0), 0};

@@ -13,9 +13,7 @@ namespace {
 
 constexpr float occluded = 0.2f;
 
-Sample of_byte(std::uint8_t light) {
-  return {static_cast<float>(light >> 4), static_cast<float>(light & 15), 1};
-}
+Sample of_byte(std::uint8_t light) { return {static_cast<float>(light >> 4), static_cast<float>(light & 15), 1}; }
 
 // An opaque full cube that emits less than light 10. Read straight from the
 // tables: this runs nine times a smoothly lit quad. `unloaded` is past every
@@ -36,8 +34,8 @@ float clamp_unit(float value) { return std::min(1.0f, std::max(0.0f, value)); }
 
 }  // namespace
 
-CornerLight corner_light(const snapshot::Snapshot& snapshot, const kv_core::registry::Registry& registry,
-                         BlockPos cell, std::uint8_t face) {
+CornerLight corner_light(const snapshot::Snapshot& snapshot, const kv_core::registry::Registry& registry, BlockPos cell,
+                         std::uint8_t face) {
   constexpr std::uint8_t axes[6][2] = {{0, 2}, {0, 2}, {0, 1}, {0, 1}, {1, 2}, {1, 2}};
   CornerLight light;
   light.u_axis = axes[face % 6][0];
@@ -52,7 +50,8 @@ CornerLight corner_light(const snapshot::Snapshot& snapshot, const kv_core::regi
   // Most cells lie inside the snapshot with all eight around them: read
   // those by index; the others cell by cell.
   constexpr std::ptrdiff_t strides[3] = {1, snapshot::side * snapshot::side, snapshot::side};
-  const bool inside = snapshot::Snapshot::holds(cell - u_step - v_step) && snapshot::Snapshot::holds(cell + u_step + v_step);
+  const bool inside =
+      snapshot::Snapshot::holds(cell - u_step - v_step) && snapshot::Snapshot::holds(cell + u_step + v_step);
   const auto middle = static_cast<std::ptrdiff_t>(inside ? snapshot::Snapshot::index(cell) : 0);
   for (int du = -1; du <= 1; ++du) {
     for (int dv = -1; dv <= 1; ++dv) {
@@ -64,7 +63,8 @@ CornerLight corner_light(const snapshot::Snapshot& snapshot, const kv_core::regi
       } else {
         const BlockPos at = cell + du * u_step + dv * v_step;
         around[i] = of_byte(snapshot.light_at(at));
-        blocked[i] = snapshot::Snapshot::holds(at) && occludes(registry, snapshot.blocks[snapshot::Snapshot::index(at)]);
+        blocked[i] =
+            snapshot::Snapshot::holds(at) && occludes(registry, snapshot.blocks[snapshot::Snapshot::index(at)]);
       }
     }
   }

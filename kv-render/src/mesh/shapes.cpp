@@ -22,12 +22,18 @@ void shape_quads(const ShapeContext& context, std::vector<quad::Quad>& quads) {
   }};
   const auto project = [](std::size_t face, vec3 c) {
     switch (face) {
-      case 0: return vec2(c.x, 1 - c.z);
-      case 1: return vec2(c.x, c.z);
-      case 2: return vec2(1 - c.x, 1 - c.y);
-      case 3: return vec2(c.x, 1 - c.y);
-      case 4: return vec2(c.z, 1 - c.y);
-      default: return vec2(1 - c.z, 1 - c.y);
+      case 0:
+        return vec2(c.x, 1 - c.z);
+      case 1:
+        return vec2(c.x, c.z);
+      case 2:
+        return vec2(1 - c.x, 1 - c.y);
+      case 3:
+        return vec2(c.x, 1 - c.y);
+      case 4:
+        return vec2(c.z, 1 - c.y);
+      default:
+        return vec2(1 - c.z, 1 - c.y);
     }
   };
   for (std::size_t face = 0; face < 6; ++face) {

@@ -32,7 +32,9 @@ std::optional<Snapshot> Snapshot::capture(const kv_core::world::World& world,
       chunks[static_cast<std::size_t>((dz + 1) * 3 + dx + 1)] = world.chunk({section.x + dx, section.z + dz});
     }
   }
-  const auto chunk_at = [&](int x, int z) { return chunks[static_cast<std::size_t>(neighbour_of(z) * 3 + neighbour_of(x))]; };
+  const auto chunk_at = [&](int x, int z) {
+    return chunks[static_cast<std::size_t>(neighbour_of(z) * 3 + neighbour_of(x))];
+  };
 
   Snapshot snapshot = empty(section, 0);
   const std::uint32_t state_count = registry.next_state();

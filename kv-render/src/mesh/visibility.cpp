@@ -14,8 +14,7 @@ std::uint64_t face_graph(const snapshot::Snapshot& snapshot, const Mesher& meshe
     for (int z = 0; z < 16; ++z) {
       for (int x = 0; x < 16; ++x) {
         const auto state = snapshot.blocks[snapshot::Snapshot::index(x, y, z)];
-        open[static_cast<std::size_t>(y << 8 | z << 4 | x)] =
-            state == snapshot::unloaded || !mesher.opaque_cube(state);
+        open[static_cast<std::size_t>(y << 8 | z << 4 | x)] = state == snapshot::unloaded || !mesher.opaque_cube(state);
       }
     }
   }

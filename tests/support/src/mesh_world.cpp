@@ -219,9 +219,7 @@ SectionFill caves(const kv_core::registry::Registry& registry) {
 }
 
 SectionFill checkerboard(kv_core::block::StateId state) {
-  return [=](int x, int y, int z) -> Cell {
-    return (x + y + z) % 2 == 0 ? Cell{state, 0} : Cell{0, 240};
-  };
+  return [=](int x, int y, int z) -> Cell { return (x + y + z) % 2 == 0 ? Cell{state, 0} : Cell{0, 240}; };
 }
 
 }  // namespace kv_test

@@ -90,8 +90,9 @@ class Mesher {
 // The quads of one block state as an item model draws it, not lit: the state
 // alone at (0, 0, 0) under open sky with the given neighbours (local positions
 // -1..16; others are left out) around it. Nothing for an unknown state.
-std::vector<quad::Quad> mesh_alone(const kv_core::registry::Registry& registry, kv_core::block::StateId state,
-                                   const kv_core::blockentity::BlockEntity* entity,
-                                   std::span<const std::pair<kv_core::math::BlockPos, kv_core::block::StateId>> neighbours);
+std::vector<quad::Quad> mesh_alone(
+    const kv_core::registry::Registry& registry, kv_core::block::StateId state,
+    const kv_core::blockentity::BlockEntity* entity,
+    std::span<const std::pair<kv_core::math::BlockPos, kv_core::block::StateId>> neighbours);
 
 }  // namespace kv_render::mesh

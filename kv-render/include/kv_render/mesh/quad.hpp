@@ -34,8 +34,7 @@ struct Quad {
   std::uint8_t tint = 0;                  // 0 none, 1 grass, 2 foliage, 3 water
 
   // A plain quad lit from the face its corners turn towards.
-  static Quad make(const std::array<glm::vec3, 4>& corners, const std::array<glm::vec2, 4>& uv,
-                   std::uint16_t layer);
+  static Quad make(const std::array<glm::vec3, 4>& corners, const std::array<glm::vec2, 4>& uv, std::uint16_t layer);
 };
 
 // The unit normal (c3 - c0) × (c1 - c0); zero when that has no length or is
