@@ -22,7 +22,8 @@ add_library(kv_toml INTERFACE)
 target_include_directories(kv_toml SYSTEM INTERFACE ${TOMLPP_INCLUDE_DIR})
 add_library(kv::toml ALIAS kv_toml)
 
-if(KV_TESTS)
+# The benchmarks build their inputs with the test fixtures.
+if(KV_TESTS OR KV_BENCH)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()

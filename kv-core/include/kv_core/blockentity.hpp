@@ -4,6 +4,11 @@
 // plant, a woven design). Each kind joins the variant with the code that
 // makes and reads it; an entity of no known kind is the empty alternative.
 
+#include "kv_core/block.hpp"
+#include "kv_core/item.hpp"
+#include "kv_core/wear.hpp"
+
+#include <array>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -20,6 +25,42 @@ struct Woven {
   friend bool operator==(const Woven&, const Woven&) = default;
 };
 
-using BlockEntity = std::variant<std::monostate, Woven>;
+struct SignText {
+  std::array<std::string, 4> lines;
+  std::uint8_t dye = 0;  // 0..15; any other value is the plain ink
+
+  friend bool operator==(const SignText&, const SignText&) = default;
+};
+
+struct FlowerPot {
+  std::string content;  // the potted block's name; empty when the pot is empty
+
+  friend bool operator==(const FlowerPot&, const FlowerPot&) = default;
+};
+
+// The part a piston is pushing or pulling, drawn between two cells.
+struct MovingPart {
+  block::StateId state = 0;
+  std::uint8_t direction = 0;  // the face it moves towards
+  std::uint8_t extending = 0;  // bit 0
+
+  friend bool operator==(const MovingPart&, const MovingPart&) = default;
+};
+
+struct Picture {
+  std::vector<std::uint8_t> pixels;  // width × height red, green, blue triples, row by row
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+
+  friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+struct ArmourStand {
+  wear::Worn worn;
+
+  friend bool operator==(const ArmourStand&, const ArmourStand&) = default;
+};
+
+using BlockEntity = std::variant<std::monostate, Woven, SignText, FlowerPot, MovingPart, Picture, ArmourStand>;
 
 }  // namespace kv_core::blockentity

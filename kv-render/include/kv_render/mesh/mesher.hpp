@@ -1,33 +1,98 @@
 #pragma once
 
-// The mesher's shared state: the registry and the alpha class of every block
-// texture. A stand-in until the mesher itself (section snapshots, quads,
-// smooth light and the mesher loop) replaces it; it meshes nothing yet.
+// The mesher: turns a section snapshot into GPU-ready vertex lists for the
+// solid, cutout and translucent passes, with the section's extras and
+// visibility mask. One mesher is shared read-only by every meshing thread;
+// its only state is the per-state quad cache, each cell filled once.
+//
+//   const mesh::Mesh mesh = mesher.mesh(*snapshot, options.smooth_light);
 
+#include "kv_core/blockentity.hpp"
+#include "kv_core/math.hpp"
+#include "kv_render/mesh/extras.hpp"
+#include "kv_render/mesh/quad.hpp"
+#include "kv_render/mesh/vertex.hpp"
+#include "kv_render/mesh/visibility.hpp"
 #include "kv_render/textures/mips.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace kv_core::registry {
 struct Registry;
 }
+namespace kv_render::mesh::snapshot {
+class Snapshot;
+}
 
 namespace kv_render::mesh {
+
+// One section's mesh: four vertices a quad, quads in the order emitted.
+struct Mesh {
+  std::vector<vertex::BlockVertex> solid;
+  std::vector<vertex::BlockVertex> cutout;
+  std::vector<vertex::BlockVertex> translucent;
+  extras::Extras extras;
+  std::uint64_t visibility = visibility::all_faces;
+
+  std::size_t quads() const { return (solid.size() + cutout.size() + translucent.size()) / 4; }
+};
+
+struct MesherSettings {
+  // Quads past this many in one section are left out. A section of joined
+  // fences makes about 220 000; more would only grow the shared index buffer
+  // for good.
+  std::uint32_t max_quads = 1u << 18;
+};
 
 class Mesher {
  public:
   Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
-         std::shared_ptr<const std::vector<textures::mips::Alpha>> alpha)
-      : registry_(std::move(registry)), alpha_(std::move(alpha)) {}
+         std::shared_ptr<const std::vector<textures::mips::Alpha>> alpha, MesherSettings settings = {});
+  ~Mesher();
+  Mesher(const Mesher&) = delete;
+  Mesher& operator=(const Mesher&) = delete;
+
+  // `smooth`: smooth light and ambient occlusion; else flat light everywhere.
+  Mesh mesh(const snapshot::Snapshot& snapshot, bool smooth) const;
 
   const kv_core::registry::Registry& registry() const { return *registry_; }
-  // By texture id.
+  // By texture layer.
   const std::vector<textures::mips::Alpha>& alpha() const { return *alpha_; }
+  const MesherSettings& settings() const { return settings_; }
+  // Whether the state is an opaque full cube, which hides its neighbours'
+  // faces and blocks sight; false for a state past the registry's.
+  bool opaque_cube(kv_core::block::StateId state) const {
+    return state < state_kinds_.size() && (state_kinds_[state] & kind_opaque_cube) != 0;
+  }
 
  private:
+  struct CacheCell;
+  static constexpr std::uint8_t kind_opaque_cube = 1;
+  static constexpr std::uint8_t kind_rebuilt = 2;  // its quads depend on its neighbours or its entity
+
+  // The quads of a state that depends on nothing else, built on first use.
+  const std::vector<quad::Quad>& cached(kv_core::block::StateId state, const snapshot::Snapshot& snapshot) const;
+
   std::shared_ptr<const kv_core::registry::Registry> registry_;
   std::shared_ptr<const std::vector<textures::mips::Alpha>> alpha_;
+  MesherSettings settings_;
+  std::vector<std::uint8_t> state_kinds_;  // by state
+  // One cell a state, each filled once under its own once-flag; shared by
+  // every thread that meshes.
+  std::unique_ptr<CacheCell[]> cache_;
 };
+
+// The quads of one block state as an item model draws it, not lit: the state
+// alone at (0, 0, 0) under open sky with the given neighbours (local positions
+// -1..16; others are left out) around it. Nothing for an unknown state.
+std::vector<quad::Quad> mesh_alone(
+    const kv_core::registry::Registry& registry, kv_core::block::StateId state,
+    const kv_core::blockentity::BlockEntity* entity,
+    std::span<const std::pair<kv_core::math::BlockPos, kv_core::block::StateId>> neighbours);
 
 }  // namespace kv_render::mesh

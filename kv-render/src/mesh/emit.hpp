@@ -1,0 +1,58 @@
+#pragma once
+
+// The emit step of one mesh: culls a quad against its neighbour, tints,
+// lights and shades it, packs it into four vertices and appends them to the
+// solid, cutout or translucent list.
+
+#include "kv_render/mesh/mesher.hpp"
+#include "kv_render/mesh/snapshot.hpp"
+
+#include <array>
+
+namespace kv_render::mesh {
+
+class Emitter {
+ public:
+  Emitter(const Mesher& mesher, const snapshot::Snapshot& snapshot, bool smooth, Mesh& out);
+
+  // `cell` is one of the section's own, local 0..15; `fluid` marks the quads of a fluid surface, lit by the
+  // brighter of the cell and the cell in front.
+  // Most quads of a section are culled: that test is inline, the rest not.
+  void emit(kv_core::math::BlockPos cell, kv_core::block::StateId state, const kv_core::block::Block& block,
+            const quad::Quad& quad, bool fluid) {
+    if (quad.cull_face != quad::never_culled && culled(cell, state, block, quad.cull_face)) return;
+    emit_kept(cell, state, block, quad, fluid);
+  }
+
+ private:
+  bool culled(kv_core::math::BlockPos cell, kv_core::block::StateId state, const kv_core::block::Block& block,
+              std::uint8_t face) const {
+    // The cell is one of the section's own, so its neighbours are all held.
+    constexpr std::ptrdiff_t steps[6] = {
+        -snapshot::side * snapshot::side, snapshot::side * snapshot::side, -snapshot::side, snapshot::side, -1, 1};
+    const kv_core::block::StateId next = snapshot_.blocks[static_cast<std::size_t>(
+        static_cast<std::ptrdiff_t>(snapshot::Snapshot::index(cell)) + steps[face < 5 ? face : 5])];
+    if (next == 0) return false;
+    if (next == snapshot::unloaded || mesher_.opaque_cube(next)) return true;
+    return culled_by_shape(next, state, block, face);
+  }
+  // The neighbour is neither air, unloaded nor an opaque cube.
+  bool culled_by_shape(kv_core::block::StateId next, kv_core::block::StateId state, const kv_core::block::Block& block,
+                       std::uint8_t face) const;
+  void emit_kept(kv_core::math::BlockPos cell, kv_core::block::StateId state, const kv_core::block::Block& block,
+                 const quad::Quad& quad, bool fluid);
+  bool snow_above(kv_core::math::BlockPos cell) const;
+  std::vector<vertex::BlockVertex>& list_for(const kv_core::block::Block& block, const quad::Quad& quad);
+  // False, with one warning a mesh, once the section holds its most quads.
+  bool room_for_quad();
+
+  const Mesher& mesher_;
+  const kv_core::registry::Registry& registry_;
+  const snapshot::Snapshot& snapshot_;
+  bool smooth_;
+  Mesh& out_;
+  snapshot::TintCache tints_;
+  std::size_t quads_ = 0;
+};
+
+}  // namespace kv_render::mesh

@@ -1,0 +1,125 @@
+#include "kv_render/mesh/mesher.hpp"
+
+#include "emit.hpp"
+#include "kv_core/registry.hpp"
+#include "kv_core/weave.hpp"
+#include "kv_render/mesh/shapes.hpp"
+#include "kv_render/mesh/snapshot.hpp"
+
+#include <mutex>
+
+namespace kv_render::mesh {
+
+using kv_core::block::Block;
+using kv_core::block::ShapeKind;
+using kv_core::block::StateId;
+using kv_core::math::BlockPos;
+using snapshot::Snapshot;
+
+struct Mesher::CacheCell {
+  std::once_flag filled;
+  std::vector<quad::Quad> quads;
+};
+
+namespace {
+
+// Shapes that read their neighbours or their block entity. Woven designs
+// (shape "woven" whatever its tags, and woven blocks of any shape) read the
+// entity: a cached copy would show whichever design met the state first.
+bool rebuilt(const Block& block) {
+  switch (block.shape.kind) {
+    case ShapeKind::stairs:
+    case ShapeKind::fence:
+    case ShapeKind::fence_gate:
+    case ShapeKind::wall:
+    case ShapeKind::pane:
+    case ShapeKind::cross:
+    case ShapeKind::flat:
+    case ShapeKind::lantern:
+    case ShapeKind::flower_pot:
+    case ShapeKind::woven:
+    case ShapeKind::wire:
+      return true;
+    default:
+      return block.join.has_value() || kv_core::weave::is_woven(block);
+  }
+}
+
+}  // namespace
+
+Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
+               std::shared_ptr<const std::vector<textures::mips::Alpha>> alpha, MesherSettings settings)
+    : registry_(std::move(registry)), alpha_(std::move(alpha)), settings_(settings) {
+  const std::uint32_t count = registry_->next_state();
+  state_kinds_.resize(count);
+  constexpr std::uint32_t opaque_cube = kv_core::block::flag::opaque | kv_core::block::flag::full_cube;
+  for (std::uint32_t state = 0; state < count; ++state) {
+    const auto id = static_cast<StateId>(state);
+    const bool opaque = (registry_->flags_of(id) & opaque_cube) == opaque_cube;
+    state_kinds_[state] = static_cast<std::uint8_t>((opaque ? kind_opaque_cube : 0) |
+                                                    (rebuilt(registry_->block_of(id)) ? kind_rebuilt : 0));
+  }
+  cache_ = std::make_unique<CacheCell[]>(count);
+}
+
+Mesher::~Mesher() = default;
+
+const std::vector<quad::Quad>& Mesher::cached(StateId state, const Snapshot& snapshot) const {
+  CacheCell& cell = cache_[state];
+  std::call_once(cell.filled, [&] {
+    shapes::shape_quads({*registry_, snapshot, registry_->block_of(state), state, nullptr, {0, 0, 0}, true},
+                        cell.quads);
+  });
+  return cell.quads;
+}
+
+Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
+  Mesh mesh;
+  Emitter emitter(*this, snapshot, smooth, mesh);
+  std::vector<quad::Quad> quads;
+  const std::uint32_t state_count = registry_->next_state();
+  for (int y = 0; y < 16; ++y) {
+    for (int z = 0; z < 16; ++z) {
+      for (int x = 0; x < 16; ++x) {
+        const BlockPos cell{x, y, z};
+        const StateId state = snapshot.blocks[Snapshot::index(cell)];
+        if (state == 0 || state == snapshot::unloaded || state >= state_count) continue;
+        const Block& block = registry_->block_of(state);
+        mesh.extras.collect(snapshot, *registry_, cell, state);
+        // Fluid surfaces, and the water around water plants, are not meshed yet.
+        if (block.shape.kind == ShapeKind::fluid) continue;
+
+        if (state_kinds_[state] & kind_rebuilt) {
+          quads.clear();
+          shapes::shape_quads(
+              {*registry_, snapshot, block, state, snapshot.entity(cell), snapshot.origin() + cell, true}, quads);
+          for (const quad::Quad& quad : quads) emitter.emit(cell, state, block, quad, false);
+        } else {
+          for (const quad::Quad& quad : cached(state, snapshot)) emitter.emit(cell, state, block, quad, false);
+        }
+      }
+    }
+  }
+  mesh.visibility = visibility::face_graph(snapshot, *this);
+  return mesh;
+}
+
+std::vector<quad::Quad> mesh_alone(const kv_core::registry::Registry& registry, StateId state,
+                                   const kv_core::blockentity::BlockEntity* entity,
+                                   std::span<const std::pair<BlockPos, StateId>> neighbours) {
+  if (state >= registry.next_state()) return {};
+  Snapshot snapshot = Snapshot::empty({0, 0, 0}, 0);
+  snapshot.blocks[Snapshot::index(0, 0, 0)] = state;
+  for (const auto& [pos, neighbour] : neighbours) {
+    if (Snapshot::holds(pos)) snapshot.blocks[Snapshot::index(pos)] = neighbour;
+  }
+  std::vector<quad::Quad> quads;
+  const Block& block = registry.block_of(state);
+  // A lone fluid has no surface yet.
+  if (block.shape.kind != ShapeKind::fluid) {
+    shapes::shape_quads({registry, snapshot, block, state, entity, {0, 0, 0}, false}, quads);
+  }
+  return quads;
+}
+
+}  // namespace kv_render::mesh
