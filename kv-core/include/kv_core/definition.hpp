@@ -223,7 +223,9 @@ struct Reader<std::optional<T>> {
   static Read<std::optional<T>> read(const Value& value, Extra extra) {
     Read<T> inner = read_value<T>(value, extra);
     if (!inner) return fail(std::move(inner.error()));
-    return std::optional<T>(std::move(*inner));
+    // The value goes straight into the result's optional: g++ 12 takes a
+    // temporary optional moved in after it for possibly uninitialised.
+    return std::move(*inner);
   }
 };
 
