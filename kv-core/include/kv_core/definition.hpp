@@ -223,8 +223,8 @@ struct Reader<std::optional<T>> {
   static Read<std::optional<T>> read(const Value& value, Extra extra) {
     Read<T> inner = read_value<T>(value, extra);
     if (!inner) return fail(std::move(inner.error()));
-    // The value goes straight into the result's optional: g++ 12 takes a
-    // temporary optional moved in after it for possibly uninitialised.
+    // Built in place from the value: a temporary optional moved into the
+    // result makes g++ 12 warn, wrongly, that its variant may be uninitialised.
     return std::move(*inner);
   }
 };
