@@ -39,13 +39,13 @@ Result<std::string> read_text(const std::filesystem::path& path) {
 }
 
 Result<std::filesystem::path> write_new(const std::filesystem::path& folder, std::string_view prefix,
-                                        std::string_view suffix, std::string_view bytes, mode_t mode) {
+                                        std::string_view suffix, std::string_view bytes, mode_t mode, Sync sync) {
   std::string path = (folder / prefix).string() + "XXXXXX" + std::string(suffix);
   const int fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
   if (fd < 0) return fail(std::system_category().message(errno));
   auto failure = [] { return fail(std::system_category().message(errno)); };
   Status written = ::fchmod(fd, mode) == 0 ? write_all(fd, bytes) : failure();
-  if (written && ::fsync(fd) != 0) written = failure();
+  if (written && sync == Sync::to_disk && ::fsync(fd) != 0) written = failure();
   if (::close(fd) != 0 && written) written = failure();
   if (!written) {
     ::unlink(path.c_str());

@@ -22,9 +22,10 @@ std::string system_text(int error) { return std::system_category().message(error
 
 }  // namespace
 
-kv_core::Status replace_file(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+kv_core::Status replace_file(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
+                             kv_core::file::Sync sync) {
   auto temporary =
-      kv_core::file::write_new(path.parent_path(), fmt::format(".{}.", path.filename().string()), "", bytes, mode);
+      kv_core::file::write_new(path.parent_path(), fmt::format(".{}.", path.filename().string()), "", bytes, mode, sync);
   if (!temporary) return kv_core::fail(std::move(temporary).error());
   if (::rename(temporary->c_str(), path.c_str()) != 0) {
     const int error = errno;

@@ -3,6 +3,7 @@
 // Writing the launcher's state files and folders. Errors are
 // the system's own texts.
 
+#include "kv_core/file.hpp"
 #include "kv_core/result.hpp"
 
 #include <sys/types.h>
@@ -18,7 +19,8 @@ namespace kelvarn_launcher {
 // new file beside it first (created exclusively, so never through a planted
 // link), which then replaces the old file in one rename: a failure leaves
 // the old file as it was, and a link at `path` is replaced, not followed.
-kv_core::Status replace_file(const std::filesystem::path& path, std::string_view bytes, mode_t mode);
+kv_core::Status replace_file(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
+                             kv_core::file::Sync sync);
 
 // Creates the folder, owner-only when it is new, and its missing parents.
 kv_core::Status make_private_folder(const std::filesystem::path& folder);

@@ -162,7 +162,9 @@ TEST(ProgressBar, FractionIsClamped) {
   for (const auto& [fraction, width] :
        {std::pair{1.7f, 96.0f}, std::pair{std::numeric_limits<float>::quiet_NaN(), 0.0f}, std::pair{0.5f, 48.0f}}) {
     Harness h;
-    const auto fills = paints_of<Paint::Fill>(h.paint([&](Cx& cx) { cx.progress_bar({0, 0, 100, 10}, fraction); }));
+    // Captured by copy: clang 14 cannot capture a structured binding.
+    const auto fills =
+        paints_of<Paint::Fill>(h.paint([fraction = fraction](Cx& cx) { cx.progress_bar({0, 0, 100, 10}, fraction); }));
     ASSERT_EQ(fills.size(), 2u);
     EXPECT_EQ(fills[0].rect, (Rect{2, 2, width, 6}));
     EXPECT_EQ(fills[1].rect, (Rect{2, 2, width, 1}));

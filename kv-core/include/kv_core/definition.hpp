@@ -223,7 +223,9 @@ struct Reader<std::optional<T>> {
   static Read<std::optional<T>> read(const Value& value, Extra extra) {
     Read<T> inner = read_value<T>(value, extra);
     if (!inner) return fail(std::move(inner.error()));
-    return std::optional<T>(std::move(*inner));
+    // Built in place from the value: a temporary optional moved into the
+    // result makes g++ 12 warn, wrongly, that its variant may be uninitialised.
+    return std::move(*inner);
   }
 };
 
