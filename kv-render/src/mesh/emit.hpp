@@ -8,20 +8,46 @@
 #include "kv_render/mesh/snapshot.hpp"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 
 namespace kv_render::mesh {
+
+// `value` × `scale` rounded half away from zero and saturated to 16 bits, as
+// saturate_cast<std::int16_t>(std::round(value * scale)) gives, without the
+// library call: this runs for twelve coordinates a quad. Exact, since a float
+// below 2^23 less its truncation is a float.
+inline std::int16_t fixed(float value, float scale) {
+  const float scaled = value * scale;
+  if (!(scaled > -32768.5f)) return std::isnan(scaled) ? 0 : -32768;
+  if (scaled >= 32767.5f) return 32767;
+  const int truncated = static_cast<int>(scaled);
+  const float rest = scaled - static_cast<float>(truncated);
+  return static_cast<std::int16_t>(rest >= 0.5f ? truncated + 1 : rest <= -0.5f ? truncated - 1 : truncated);
+}
+
+// What the emit step needs of a quad that does not hang on where it is
+// placed: worked out once a quad of the cache, not once a placement.
+struct Prepared {
+  enum class List : std::uint8_t { solid, cutout, translucent };
+  std::array<std::array<std::int16_t, 2>, 4> uv{};  // inset, in 1/4096
+  float shade = 1;
+  List list = List::solid;
+};
+
+Prepared prepare(const Mesher& mesher, const kv_core::block::Block& block, const quad::Quad& quad);
 
 class Emitter {
  public:
   Emitter(const Mesher& mesher, const snapshot::Snapshot& snapshot, bool smooth, Mesh& out);
 
-  // `cell` is one of the section's own, local 0..15; `fluid` marks the quads of a fluid surface, lit by the
-  // brighter of the cell and the cell in front.
+  // `cell` is one of the section's own, local 0..15; `fluid` marks the quads of
+  // a fluid surface, lit by the brighter of the cell and the cell in front.
   // Most quads of a section are culled: that test is inline, the rest not.
   void emit(kv_core::math::BlockPos cell, kv_core::block::StateId state, const kv_core::block::Block& block,
-            const quad::Quad& quad, bool fluid) {
+            const quad::Quad& quad, const Prepared& prepared, bool fluid) {
     if (quad.cull_face != quad::never_culled && culled(cell, state, block, quad.cull_face)) return;
-    emit_kept(cell, state, block, quad, fluid);
+    emit_kept(cell, state, quad, prepared, fluid);
   }
 
  private:
@@ -39,10 +65,9 @@ class Emitter {
   // The neighbour is neither air, unloaded nor an opaque cube.
   bool culled_by_shape(kv_core::block::StateId next, kv_core::block::StateId state, const kv_core::block::Block& block,
                        std::uint8_t face) const;
-  void emit_kept(kv_core::math::BlockPos cell, kv_core::block::StateId state, const kv_core::block::Block& block,
-                 const quad::Quad& quad, bool fluid);
+  void emit_kept(kv_core::math::BlockPos cell, kv_core::block::StateId state, const quad::Quad& quad,
+                 const Prepared& prepared, bool fluid);
   bool snow_above(kv_core::math::BlockPos cell) const;
-  std::vector<vertex::BlockVertex>& list_for(const kv_core::block::Block& block, const quad::Quad& quad);
   // False, with one warning a mesh, once the section holds its most quads.
   bool room_for_quad();
 

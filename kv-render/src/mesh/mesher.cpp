@@ -19,6 +19,7 @@ using snapshot::Snapshot;
 struct Mesher::CacheCell {
   std::once_flag filled;
   std::vector<quad::Quad> quads;
+  std::vector<Prepared> prepared;  // one a quad
 };
 
 namespace {
@@ -64,13 +65,16 @@ Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
 
 Mesher::~Mesher() = default;
 
-const std::vector<quad::Quad>& Mesher::cached(StateId state, const Snapshot& snapshot) const {
+const Mesher::CacheCell& Mesher::cached(StateId state, const Snapshot& snapshot) const {
   CacheCell& cell = cache_[state];
   std::call_once(cell.filled, [&] {
     shapes::shape_quads({*registry_, snapshot, registry_->block_of(state), state, nullptr, {0, 0, 0}, true},
                         cell.quads);
+    const Block& block = registry_->block_of(state);
+    cell.prepared.reserve(cell.quads.size());
+    for (const quad::Quad& quad : cell.quads) cell.prepared.push_back(prepare(*this, block, quad));
   });
-  return cell.quads;
+  return cell;
 }
 
 Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
@@ -86,16 +90,21 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
         if (state == 0 || state == snapshot::unloaded || state >= state_count) continue;
         const Block& block = registry_->block_of(state);
         mesh.extras.collect(snapshot, *registry_, cell, state);
-        // Fluid surfaces, and the water around water plants, are not meshed yet.
+        // Fluid surfaces, and the water around water plants, are not meshed
+        // yet.
         if (block.shape.kind == ShapeKind::fluid) continue;
 
         if (state_kinds_[state] & kind_rebuilt) {
           quads.clear();
           shapes::shape_quads(
               {*registry_, snapshot, block, state, snapshot.entity(cell), snapshot.origin() + cell, true}, quads);
-          for (const quad::Quad& quad : quads) emitter.emit(cell, state, block, quad, false);
+          for (const quad::Quad& quad : quads)
+            emitter.emit(cell, state, block, quad, prepare(*this, block, quad), false);
         } else {
-          for (const quad::Quad& quad : cached(state, snapshot)) emitter.emit(cell, state, block, quad, false);
+          const CacheCell& cached_cell = cached(state, snapshot);
+          for (std::size_t i = 0; i < cached_cell.quads.size(); ++i) {
+            emitter.emit(cell, state, block, cached_cell.quads[i], cached_cell.prepared[i], false);
+          }
         }
       }
     }
