@@ -1,6 +1,7 @@
 #include "emit.hpp"
 
 #include "kv_core/log.hpp"
+#include "kv_core/numeric.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_render/mesh/light.hpp"
 
@@ -24,6 +25,11 @@ constexpr std::array<std::uint8_t, 3> snow_color{240, 246, 255};
 // Texture coordinates move this far towards the quad's middle, so that
 // sampling never bleeds across the texture's edge.
 constexpr float uv_inset = 1.0f / 1024;
+
+// A cell's coordinate plus a corner's on the 1/1024 grid, in 1/1024.
+std::int16_t on_grid(int cell, std::int32_t corner) {
+  return kv_core::numeric::saturate_cast<std::int16_t>(cell * 1024 + corner);
+}
 
 std::uint8_t light_byte(float level) {
   return static_cast<std::uint8_t>(std::min(std::floor(level * 16 + 0.5f), 240.0f));
@@ -67,6 +73,15 @@ Prepared prepare(const Mesher& mesher, const Block& block, const quad::Quad& qua
       const float distance = quad.uv[i][axis] - middle[axis];
       const float moved = quad.uv[i][axis] - std::copysign(std::min(std::abs(distance), uv_inset), distance);
       prepared.uv[i][axis] = fixed(moved, 4096);
+    }
+  }
+  // Within 2^10 blocks a float holds the sum of any cell and corner exactly.
+  prepared.on_grid = true;
+  for (std::size_t i = 0; i < 4; ++i) {
+    for (glm::length_t axis = 0; axis < 3; ++axis) {
+      const float scaled = quad.corners[i][axis] * 1024;
+      prepared.on_grid = prepared.on_grid && scaled == std::trunc(scaled) && std::abs(scaled) <= 1 << 20;
+      prepared.corners[i][static_cast<std::size_t>(axis)] = prepared.on_grid ? static_cast<std::int32_t>(scaled) : 0;
     }
   }
   prepared.shade = shade_of(quad);
@@ -144,9 +159,15 @@ void Emitter::emit_kept(BlockPos cell, StateId state, const quad::Quad& quad, co
     const light::Sample sample = light::blend(corners, quad.corners[i]);
     const float block_light = std::max(sample.block, emission);
     BlockVertex& vertex = vertices[i];
-    const glm::vec3 pos = glm::vec3(cell) + quad.corners[i];
-    vertex.pos_layer = {fixed(pos.x, 1024), fixed(pos.y, 1024), fixed(pos.z, 1024),
-                        static_cast<std::int16_t>(quad.layer)};
+    if (prepared.on_grid) {
+      const std::array<std::int32_t, 3>& corner = prepared.corners[i];
+      vertex.pos_layer = {on_grid(cell.x, corner[0]), on_grid(cell.y, corner[1]), on_grid(cell.z, corner[2]),
+                          static_cast<std::int16_t>(quad.layer)};
+    } else {
+      const glm::vec3 pos = glm::vec3(cell) + quad.corners[i];
+      vertex.pos_layer = {fixed(pos.x, 1024), fixed(pos.y, 1024), fixed(pos.z, 1024),
+                          static_cast<std::int16_t>(quad.layer)};
+    }
     vertex.uv = prepared.uv[i];
     for (std::size_t c = 0; c < 3; ++c) {
       vertex.color[c] =

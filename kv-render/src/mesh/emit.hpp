@@ -31,6 +31,10 @@ inline std::int16_t fixed(float value, float scale) {
 struct Prepared {
   enum class List : std::uint8_t { solid, cutout, translucent };
   std::array<std::array<std::int16_t, 2>, 4> uv{};  // inset, in 1/4096
+  // Corners on the 1/1024 grid, in 1/1024, as most are: then a placed corner
+  // is the cell's plus these, exactly what rounding the sum gives.
+  bool on_grid = false;
+  std::array<std::array<std::int32_t, 3>, 4> corners{};
   float shade = 1;
   List list = List::solid;
 };

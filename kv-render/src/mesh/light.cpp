@@ -3,8 +3,6 @@
 #include "kv_core/registry.hpp"
 #include "kv_render/mesh/snapshot.hpp"
 
-#include <algorithm>
-
 namespace kv_render::mesh::light {
 
 using kv_core::math::BlockPos;
@@ -23,14 +21,6 @@ bool occludes(const kv_core::registry::Registry& registry, kv_core::block::State
   return state < registry.state_flags.size() && (registry.state_flags[state] & opaque_cube) == opaque_cube &&
          registry.state_light[state] < 10;
 }
-
-Sample mix(const Sample& a, const Sample& b, float t) {
-  return {a.sky + (b.sky - a.sky) * t, a.block + (b.block - a.block) * t,
-          a.occlusion + (b.occlusion - a.occlusion) * t};
-}
-
-// 0..1, NaN to 0.
-float clamp_unit(float value) { return std::min(1.0f, std::max(0.0f, value)); }
 
 }  // namespace
 
@@ -96,12 +86,6 @@ CornerLight flat(std::uint8_t light) {
   CornerLight corners;
   corners.corners.fill(of_byte(light));
   return corners;
-}
-
-Sample blend(const CornerLight& light, glm::vec3 point) {
-  const float b = clamp_unit(point[light.u_axis]);
-  const float g = clamp_unit(point[light.v_axis]);
-  return mix(mix(light.corners[0], light.corners[1], g), mix(light.corners[2], light.corners[3], g), b);
 }
 
 }  // namespace kv_render::mesh::light
