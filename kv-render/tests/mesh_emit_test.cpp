@@ -281,4 +281,22 @@ TEST(EmitFixed, MatchesRoundThenSaturate) {
   }
 }
 
+// The byte rounding of colours and light levels against floor and min, over
+// every 1/4096 from 0 to 300 and just either side of each half.
+TEST(EmitByte, MatchesFloorThenCap) {
+  std::vector<float> values;
+  for (int n = 0; n <= 300 * 4096; ++n) values.push_back(static_cast<float>(n) / 4096);
+  for (int n = 0; n <= 300; ++n) {
+    const float half = n + 0.5f;
+    values.insert(values.end(), {std::nextafter(half, 0.0f), std::nextafter(half, 1000.0f)});
+  }
+  for (const float value : values) {
+    for (const float most : {240.0f, 255.0f}) {
+      ASSERT_EQ(kv_render::mesh::byte_of(value, most),
+                static_cast<std::uint8_t>(std::min(std::floor(value + 0.5f), most)))
+          << value;
+    }
+  }
+}
+
 }  // namespace

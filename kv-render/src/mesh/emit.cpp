@@ -32,7 +32,7 @@ std::int16_t on_grid(int cell, std::int32_t corner) {
 }
 
 std::uint8_t light_byte(float level) {
-  return static_cast<std::uint8_t>(std::min(std::floor(level * 16 + 0.5f), 240.0f));
+  return byte_of(level * 16, 240);
 }
 
 std::uint8_t brighter(std::uint8_t a, std::uint8_t b) {
@@ -170,8 +170,7 @@ void Emitter::emit_kept(BlockPos cell, StateId state, const quad::Quad& quad, co
     }
     vertex.uv = prepared.uv[i];
     for (std::size_t c = 0; c < 3; ++c) {
-      vertex.color[c] =
-          static_cast<std::uint8_t>(std::min(std::floor(color[c] * prepared.shade * sample.occlusion + 0.5f), 255.0f));
+      vertex.color[c] = byte_of(color[c] * prepared.shade * sample.occlusion, 255);
     }
     vertex.color[3] = 255;
     vertex.light = {light_byte(sample.sky), light_byte(block_light), static_cast<std::uint8_t>(glow ? 8 : 0), 0};

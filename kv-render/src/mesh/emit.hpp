@@ -7,6 +7,7 @@
 #include "kv_render/mesh/mesher.hpp"
 #include "kv_render/mesh/snapshot.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -24,6 +25,12 @@ inline std::int16_t fixed(float value, float scale) {
   const int truncated = static_cast<int>(scaled);
   const float rest = scaled - static_cast<float>(truncated);
   return static_cast<std::int16_t>(rest >= 0.5f ? truncated + 1 : rest <= -0.5f ? truncated - 1 : truncated);
+}
+
+// floor(`value` + 0.5) capped at `most`, as a byte, for a `value` of 0 or
+// more, where truncation is the floor: a colour or light level of a corner.
+inline std::uint8_t byte_of(float value, float most) {
+  return static_cast<std::uint8_t>(static_cast<int>(std::min(value + 0.5f, most)));
 }
 
 // What the emit step needs of a quad that does not hang on where it is

@@ -35,7 +35,7 @@ CornerLight corner_light(const snapshot::Snapshot& snapshot, const kv_core::regi
   v_step[light.v_axis] = 1;
 
   // The 3 × 3 cells around `cell` in the face's plane, by (du + 1) × 3 + (dv + 1).
-  std::array<Sample, 9> around;
+  std::array<std::uint8_t, 9> around;
   std::array<bool, 9> blocked;
   // Most cells lie inside the snapshot with all eight around them: read
   // those by index; the others cell by cell.
@@ -48,35 +48,35 @@ CornerLight corner_light(const snapshot::Snapshot& snapshot, const kv_core::regi
       const auto i = static_cast<std::size_t>((du + 1) * 3 + dv + 1);
       if (inside) {
         const auto at = static_cast<std::size_t>(middle + du * strides[light.u_axis] + dv * strides[light.v_axis]);
-        around[i] = of_byte(snapshot.light[at]);
+        around[i] = snapshot.light[at];
         blocked[i] = occludes(registry, snapshot.blocks[at]);
       } else {
         const BlockPos at = cell + du * u_step + dv * v_step;
-        around[i] = of_byte(snapshot.light_at(at));
+        around[i] = snapshot.light_at(at);
         blocked[i] =
             snapshot::Snapshot::holds(at) && occludes(registry, snapshot.blocks[snapshot::Snapshot::index(at)]);
       }
     }
   }
-  Sample centre = around[4];
-  const Sample darkened{centre.sky, centre.block, occluded};
-  if (blocked[4]) centre.occlusion = occluded;
-  const auto sample = [&](std::size_t i) { return blocked[i] ? darkened : around[i]; };
-
+  // A blocked cell, the centre too, lends the centre's light, darkened. The
+  // levels are summed as integers, exactly as floats would sum them; the
+  // occlusion in the same order as ever, as float sums are not exact.
   std::size_t corner = 0;
   for (std::size_t su : {0, 2}) {
     for (std::size_t sv : {0, 2}) {
       const std::size_t u_side = su * 3 + 1, v_side = 3 + sv, diagonal = su * 3 + sv;
-      const Sample samples[4] = {centre, sample(u_side), sample(v_side),
-                                 blocked[u_side] && blocked[v_side] ? darkened : sample(diagonal)};
-      Sample& mean = light.corners[corner++];
-      mean = {0, 0, 0};
-      for (const Sample& s : samples) {
-        mean.sky += s.sky;
-        mean.block += s.block;
-        mean.occlusion += s.occlusion;
+      const bool dark[4] = {blocked[4], blocked[u_side], blocked[v_side],
+                            blocked[diagonal] || (blocked[u_side] && blocked[v_side])};
+      const std::size_t cells[4] = {4, u_side, v_side, diagonal};
+      int sky = 0, block = 0;
+      float occlusion = 0;
+      for (std::size_t k = 0; k < 4; ++k) {
+        const std::uint8_t level = dark[k] ? around[4] : around[cells[k]];
+        sky += level >> 4;
+        block += level & 15;
+        occlusion += dark[k] ? occluded : 1.0f;
       }
-      mean = {mean.sky / 4, mean.block / 4, mean.occlusion / 4};
+      light.corners[corner++] = {static_cast<float>(sky) / 4, static_cast<float>(block) / 4, occlusion / 4};
     }
   }
   return light;
