@@ -31,9 +31,7 @@ std::int16_t on_grid(int cell, std::int32_t corner) {
   return kv_core::numeric::saturate_cast<std::int16_t>(cell * 1024 + corner);
 }
 
-std::uint8_t light_byte(float level) {
-  return byte_of(level * 16, 240);
-}
+std::uint8_t light_byte(float level) { return byte_of(level * 16, 240); }
 
 std::uint8_t brighter(std::uint8_t a, std::uint8_t b) {
   return static_cast<std::uint8_t>(std::max(a & 0xF0, b & 0xF0) | std::max(a & 15, b & 15));

@@ -65,10 +65,8 @@ class Emitter {
   bool culled(kv_core::math::BlockPos cell, kv_core::block::StateId state, const kv_core::block::Block& block,
               std::uint8_t face) const {
     // The cell is one of the section's own, so its neighbours are all held.
-    constexpr std::ptrdiff_t steps[6] = {
-        -snapshot::side * snapshot::side, snapshot::side * snapshot::side, -snapshot::side, snapshot::side, -1, 1};
     const kv_core::block::StateId next = snapshot_.blocks[static_cast<std::size_t>(
-        static_cast<std::ptrdiff_t>(snapshot::Snapshot::index(cell)) + steps[face < 5 ? face : 5])];
+        static_cast<std::ptrdiff_t>(snapshot::Snapshot::index(cell)) + snapshot::face_steps[face < 5 ? face : 5])];
     if (next == 0) return false;
     if (next == snapshot::unloaded || mesher_.opaque_cube(next)) return true;
     return culled_by_shape(next, state, block, face);

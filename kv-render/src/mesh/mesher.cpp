@@ -20,6 +20,7 @@ struct Mesher::CacheCell {
   std::once_flag filled;
   std::vector<quad::Quad> quads;
   std::vector<Prepared> prepared;  // one a quad
+  bool all_cullable = true;        // every quad has a cull face
 };
 
 namespace {
@@ -72,9 +73,22 @@ const Mesher::CacheCell& Mesher::cached(StateId state, const Snapshot& snapshot)
                         cell.quads);
     const Block& block = registry_->block_of(state);
     cell.prepared.reserve(cell.quads.size());
-    for (const quad::Quad& quad : cell.quads) cell.prepared.push_back(prepare(*this, block, quad));
+    for (const quad::Quad& quad : cell.quads) {
+      cell.prepared.push_back(prepare(*this, block, quad));
+      cell.all_cullable = cell.all_cullable && quad.cull_face != quad::never_culled;
+    }
   });
   return cell;
+}
+
+bool Mesher::buried(const Snapshot& snapshot, BlockPos cell) const {
+  const auto at = static_cast<std::ptrdiff_t>(Snapshot::index(cell));
+  bool hidden = true;
+  for (const std::ptrdiff_t step : snapshot::face_steps) {
+    const StateId next = snapshot.blocks[static_cast<std::size_t>(at + step)];
+    hidden &= next == snapshot::unloaded || opaque_cube(next);
+  }
+  return hidden;
 }
 
 Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
@@ -102,6 +116,8 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
             emitter.emit(cell, state, block, quad, prepare(*this, block, quad), false);
         } else {
           const CacheCell& cached_cell = cached(state, snapshot);
+          // Most blocks of a section are buried: skip their quads at once.
+          if (cached_cell.all_cullable && buried(snapshot, cell)) continue;
           for (std::size_t i = 0; i < cached_cell.quads.size(); ++i) {
             emitter.emit(cell, state, block, cached_cell.quads[i], cached_cell.prepared[i], false);
           }

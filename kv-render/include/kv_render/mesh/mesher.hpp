@@ -79,6 +79,10 @@ class Mesher {
   // for the emit step on first use.
   const CacheCell& cached(kv_core::block::StateId state, const snapshot::Snapshot& snapshot) const;
 
+  // Whether every neighbour of the section's own cell `cell` hides the face
+  // it touches, being an opaque cube or unloaded.
+  bool buried(const snapshot::Snapshot& snapshot, kv_core::math::BlockPos cell) const;
+
   std::shared_ptr<const kv_core::registry::Registry> registry_;
   std::shared_ptr<const std::vector<textures::mips::Alpha>> alpha_;
   MesherSettings settings_;
