@@ -52,8 +52,8 @@ class Emitter {
  public:
   Emitter(const Mesher& mesher, const snapshot::Snapshot& snapshot, bool smooth, Mesh& out);
 
-  // `cell` is one of the section's own, local 0..15; `fluid` marks the quads of
-  // a fluid surface, lit by the brighter of the cell and the cell in front.
+  // `cell` is one of the section's own, local 0..15; `fluid` marks the quads of a fluid surface, lit by the
+  // brighter of the cell and the cell in front.
   // Most quads of a section are culled: that test is inline, the rest not.
   void emit(kv_core::math::BlockPos cell, kv_core::block::StateId state, const kv_core::block::Block& block,
             const quad::Quad& quad, const Prepared& prepared, bool fluid) {

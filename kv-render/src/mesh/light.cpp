@@ -60,7 +60,8 @@ CornerLight corner_light(const snapshot::Snapshot& snapshot, const kv_core::regi
   }
   // A blocked cell, the centre too, lends the centre's light, darkened. The
   // levels are summed as integers, exactly as floats would sum them; the
-  // occlusion in the same order as ever, as float sums are not exact.
+  // occlusion always in the order centre, sides, diagonal, as float sums
+  // depend on it.
   std::size_t corner = 0;
   for (std::size_t su : {0, 2}) {
     for (std::size_t sv : {0, 2}) {

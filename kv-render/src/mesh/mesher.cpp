@@ -104,8 +104,7 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
         if (state == 0 || state == snapshot::unloaded || state >= state_count) continue;
         const Block& block = registry_->block_of(state);
         mesh.extras.collect(snapshot, *registry_, cell, state);
-        // Fluid surfaces, and the water around water plants, are not meshed
-        // yet.
+        // Fluid surfaces, and the water around water plants, are not meshed yet.
         if (block.shape.kind == ShapeKind::fluid) continue;
 
         if (state_kinds_[state] & kind_rebuilt) {
