@@ -1,5 +1,6 @@
 #include "mesh/emit.hpp"
 
+#include "kv_core/numeric.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_render/mesh/shapes.hpp"
 #include "kv_test/mesh_world.hpp"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,7 +48,8 @@ class Emit : public testing::Test {
   Mesh emit(const Quad& quad, StateId state, BlockPos cell = {5, 5, 5}, bool smooth = true, bool fluid = false) const {
     Mesh mesh;
     Emitter emitter(mesher, snapshot, smooth, mesh);
-    emitter.emit(cell, state, registry->block_of(state), quad, fluid);
+    const auto& block = registry->block_of(state);
+    emitter.emit(cell, state, block, quad, kv_render::mesh::prepare(mesher, block, quad), fluid);
     return mesh;
   }
   void set(BlockPos cell, StateId state) { snapshot.blocks[Snapshot::index(cell)] = state; }
@@ -253,6 +256,46 @@ TEST_F(Emit, RoutesByAlphaClassAndLayer) {
     EXPECT_EQ(mesh.solid.size(), c.solid) << c.what;
     EXPECT_EQ(mesh.cutout.size(), c.cutout) << c.what;
     EXPECT_EQ(mesh.translucent.size(), c.translucent) << c.what;
+  }
+}
+
+// The packing's own rounding against std::round with saturation, at every
+// half-way point of the 16-bit range and just either side of it, past the
+// ends, and at the values that are not numbers.
+TEST(EmitFixed, MatchesRoundThenSaturate) {
+  const auto expected = [](float value) {
+    return kv_core::numeric::saturate_cast<std::int16_t>(std::round(value));
+  };
+  constexpr float infinity = std::numeric_limits<float>::infinity();
+  std::vector<float> values{0.0f, -0.0f, infinity, -infinity, std::numeric_limits<float>::quiet_NaN(), 1e9f, -1e9f};
+  for (int n = -32800; n <= 32800; ++n) {
+    for (const float at : {static_cast<float>(n), n + 0.5f, n + 0.25f}) {
+      values.insert(values.end(), {at, std::nextafter(at, infinity), std::nextafter(at, -infinity)});
+    }
+  }
+  for (const float value : values) {
+    // Scale 1 is exact; 1024 and 4096 move the same values by powers of two.
+    ASSERT_EQ(kv_render::mesh::fixed(value, 1), expected(value)) << value;
+    ASSERT_EQ(kv_render::mesh::fixed(value / 1024, 1024), expected(value)) << value;
+    ASSERT_EQ(kv_render::mesh::fixed(value / 4096, 4096), expected(value)) << value;
+  }
+}
+
+// The byte rounding of colours and light levels against floor and min, over
+// every 1/4096 from 0 to 300 and just either side of each half.
+TEST(EmitByte, MatchesFloorThenCap) {
+  std::vector<float> values;
+  for (int n = 0; n <= 300 * 4096; ++n) values.push_back(static_cast<float>(n) / 4096);
+  for (int n = 0; n <= 300; ++n) {
+    const float half = n + 0.5f;
+    values.insert(values.end(), {std::nextafter(half, 0.0f), std::nextafter(half, 1000.0f)});
+  }
+  for (const float value : values) {
+    for (const float most : {240.0f, 255.0f}) {
+      ASSERT_EQ(kv_render::mesh::byte_of(value, most),
+                static_cast<std::uint8_t>(std::min(std::floor(value + 0.5f), most)))
+          << value;
+    }
   }
 }
 

@@ -26,13 +26,12 @@ constexpr std::array<std::uint8_t, 3> snow_color{240, 246, 255};
 // sampling never bleeds across the texture's edge.
 constexpr float uv_inset = 1.0f / 1024;
 
-std::int16_t fixed(float value, float scale) {
-  return kv_core::numeric::saturate_cast<std::int16_t>(std::round(value * scale));
+// A cell's coordinate plus a corner's on the 1/1024 grid, in 1/1024.
+std::int16_t on_grid(int cell, std::int32_t corner) {
+  return kv_core::numeric::saturate_cast<std::int16_t>(cell * 1024 + corner);
 }
 
-std::uint8_t light_byte(float level) {
-  return static_cast<std::uint8_t>(std::min(std::floor(level * 16 + 0.5f), 240.0f));
-}
+std::uint8_t light_byte(float level) { return byte_of(level * 16, 240); }
 
 std::uint8_t brighter(std::uint8_t a, std::uint8_t b) {
   return static_cast<std::uint8_t>(std::max(a & 0xF0, b & 0xF0) | std::max(a & 15, b & 15));
@@ -46,7 +45,47 @@ float shade_of(const quad::Quad& quad) {
          std::max(n.x * n.x + n.y * n.y + n.z * n.z, 0.000001f);
 }
 
+Prepared::List list_for(const Mesher& mesher, const Block& block, const quad::Quad& quad) {
+  if (quad.flags & quad::flag::overlay) return Prepared::List::cutout;
+  const std::vector<textures::mips::Alpha>& alpha = mesher.alpha();
+  if (quad.layer >= alpha.size()) return Prepared::List::solid;
+  switch (alpha[quad.layer]) {
+    case textures::mips::Alpha::opaque:
+      return Prepared::List::solid;
+    case textures::mips::Alpha::cutout:
+      return Prepared::List::cutout;
+    case textures::mips::Alpha::translucent:
+      return block.layer == kv_core::block::Layer::cutout ? Prepared::List::cutout : Prepared::List::translucent;
+  }
+  return Prepared::List::solid;
+}
+
 }  // namespace
+
+Prepared prepare(const Mesher& mesher, const Block& block, const quad::Quad& quad) {
+  Prepared prepared;
+  glm::vec2 middle(0);
+  for (const glm::vec2& uv : quad.uv) middle += uv / 4.0f;
+  for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t axis = 0; axis < 2; ++axis) {
+      const float distance = quad.uv[i][axis] - middle[axis];
+      const float moved = quad.uv[i][axis] - std::copysign(std::min(std::abs(distance), uv_inset), distance);
+      prepared.uv[i][axis] = fixed(moved, 4096);
+    }
+  }
+  // Within 2^10 blocks a float holds the sum of any cell and corner exactly.
+  prepared.on_grid = true;
+  for (std::size_t i = 0; i < 4; ++i) {
+    for (glm::length_t axis = 0; axis < 3; ++axis) {
+      const float scaled = quad.corners[i][axis] * 1024;
+      prepared.on_grid = prepared.on_grid && scaled == std::trunc(scaled) && std::abs(scaled) <= 1 << 20;
+      prepared.corners[i][static_cast<std::size_t>(axis)] = prepared.on_grid ? static_cast<std::int32_t>(scaled) : 0;
+    }
+  }
+  prepared.shade = shade_of(quad);
+  prepared.list = list_for(mesher, block, quad);
+  return prepared;
+}
 
 Emitter::Emitter(const Mesher& mesher, const Snapshot& snapshot, bool smooth, Mesh& out)
     : mesher_(mesher), registry_(mesher.registry()), snapshot_(snapshot), smooth_(smooth), out_(out) {}
@@ -68,21 +107,6 @@ bool Emitter::snow_above(BlockPos cell) const {
   return name == "snow" || name == "snow_block";
 }
 
-std::vector<BlockVertex>& Emitter::list_for(const Block& block, const quad::Quad& quad) {
-  if (quad.flags & quad::flag::overlay) return out_.cutout;
-  const std::vector<textures::mips::Alpha>& alpha = mesher_.alpha();
-  if (quad.layer >= alpha.size()) return out_.solid;
-  switch (alpha[quad.layer]) {
-    case textures::mips::Alpha::opaque:
-      return out_.solid;
-    case textures::mips::Alpha::cutout:
-      return out_.cutout;
-    case textures::mips::Alpha::translucent:
-      return block.layer == kv_core::block::Layer::cutout ? out_.cutout : out_.translucent;
-  }
-  return out_.solid;
-}
-
 bool Emitter::room_for_quad() {
   const std::uint32_t most = mesher_.settings().max_quads;
   if (quads_ < most) {
@@ -98,7 +122,7 @@ bool Emitter::room_for_quad() {
   return false;
 }
 
-void Emitter::emit_kept(BlockPos cell, StateId state, const Block& block, const quad::Quad& quad, bool fluid) {
+void Emitter::emit_kept(BlockPos cell, StateId state, const quad::Quad& quad, const Prepared& prepared, bool fluid) {
   // Colour.
   std::array<std::uint8_t, 3> tint;
   if ((quad.flags & quad::flag::overlay) && snow_above(cell)) {
@@ -126,10 +150,6 @@ void Emitter::emit_kept(BlockPos cell, StateId state, const Block& block, const 
                   : light::corner_light(snapshot_, registry_, from, quad.light_face);
   }
   const float emission = state < registry_.next_state() ? registry_.state_light[state] : 0;
-  const float shade = shade_of(quad);
-
-  glm::vec2 middle(0);
-  for (const glm::vec2& uv : quad.uv) middle += uv / 4.0f;
 
   std::array<BlockVertex, 4> vertices;
   std::array<float, 4> brightness;
@@ -137,17 +157,18 @@ void Emitter::emit_kept(BlockPos cell, StateId state, const Block& block, const 
     const light::Sample sample = light::blend(corners, quad.corners[i]);
     const float block_light = std::max(sample.block, emission);
     BlockVertex& vertex = vertices[i];
-    const glm::vec3 pos = glm::vec3(cell) + quad.corners[i];
-    vertex.pos_layer = {fixed(pos.x, 1024), fixed(pos.y, 1024), fixed(pos.z, 1024),
-                        static_cast<std::int16_t>(quad.layer)};
-    for (std::size_t axis = 0; axis < 2; ++axis) {
-      const float distance = quad.uv[i][axis] - middle[axis];
-      const float moved = quad.uv[i][axis] - std::copysign(std::min(std::abs(distance), uv_inset), distance);
-      vertex.uv[axis] = fixed(moved, 4096);
+    if (prepared.on_grid) {
+      const std::array<std::int32_t, 3>& corner = prepared.corners[i];
+      vertex.pos_layer = {on_grid(cell.x, corner[0]), on_grid(cell.y, corner[1]), on_grid(cell.z, corner[2]),
+                          static_cast<std::int16_t>(quad.layer)};
+    } else {
+      const glm::vec3 pos = glm::vec3(cell) + quad.corners[i];
+      vertex.pos_layer = {fixed(pos.x, 1024), fixed(pos.y, 1024), fixed(pos.z, 1024),
+                          static_cast<std::int16_t>(quad.layer)};
     }
+    vertex.uv = prepared.uv[i];
     for (std::size_t c = 0; c < 3; ++c) {
-      vertex.color[c] =
-          static_cast<std::uint8_t>(std::min(std::floor(color[c] * shade * sample.occlusion + 0.5f), 255.0f));
+      vertex.color[c] = byte_of(color[c] * prepared.shade * sample.occlusion, 255);
     }
     vertex.color[3] = 255;
     vertex.light = {light_byte(sample.sky), light_byte(block_light), static_cast<std::uint8_t>(glow ? 8 : 0), 0};
@@ -159,7 +180,9 @@ void Emitter::emit_kept(BlockPos cell, StateId state, const Block& block, const 
   if (brightness[1] + brightness[3] > brightness[0] + brightness[2]) {
     std::rotate(vertices.begin(), vertices.begin() + 1, vertices.end());
   }
-  std::vector<BlockVertex>& list = list_for(block, quad);
+  std::vector<BlockVertex>& list = prepared.list == Prepared::List::solid    ? out_.solid
+                                   : prepared.list == Prepared::List::cutout ? out_.cutout
+                                                                             : out_.translucent;
   if (!room_for_quad()) return;
   list.insert(list.end(), vertices.begin(), vertices.end());
   if ((quad.flags & quad::flag::double_sided) && room_for_quad()) {

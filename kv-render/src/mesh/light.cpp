@@ -3,8 +3,6 @@
 #include "kv_core/registry.hpp"
 #include "kv_render/mesh/snapshot.hpp"
 
-#include <algorithm>
-
 namespace kv_render::mesh::light {
 
 using kv_core::math::BlockPos;
@@ -24,14 +22,6 @@ bool occludes(const kv_core::registry::Registry& registry, kv_core::block::State
          registry.state_light[state] < 10;
 }
 
-Sample mix(const Sample& a, const Sample& b, float t) {
-  return {a.sky + (b.sky - a.sky) * t, a.block + (b.block - a.block) * t,
-          a.occlusion + (b.occlusion - a.occlusion) * t};
-}
-
-// 0..1, NaN to 0.
-float clamp_unit(float value) { return std::min(1.0f, std::max(0.0f, value)); }
-
 }  // namespace
 
 CornerLight corner_light(const snapshot::Snapshot& snapshot, const kv_core::registry::Registry& registry, BlockPos cell,
@@ -45,7 +35,7 @@ CornerLight corner_light(const snapshot::Snapshot& snapshot, const kv_core::regi
   v_step[light.v_axis] = 1;
 
   // The 3 × 3 cells around `cell` in the face's plane, by (du + 1) × 3 + (dv + 1).
-  std::array<Sample, 9> around;
+  std::array<std::uint8_t, 9> around;
   std::array<bool, 9> blocked;
   // Most cells lie inside the snapshot with all eight around them: read
   // those by index; the others cell by cell.
@@ -58,35 +48,36 @@ CornerLight corner_light(const snapshot::Snapshot& snapshot, const kv_core::regi
       const auto i = static_cast<std::size_t>((du + 1) * 3 + dv + 1);
       if (inside) {
         const auto at = static_cast<std::size_t>(middle + du * strides[light.u_axis] + dv * strides[light.v_axis]);
-        around[i] = of_byte(snapshot.light[at]);
+        around[i] = snapshot.light[at];
         blocked[i] = occludes(registry, snapshot.blocks[at]);
       } else {
         const BlockPos at = cell + du * u_step + dv * v_step;
-        around[i] = of_byte(snapshot.light_at(at));
+        around[i] = snapshot.light_at(at);
         blocked[i] =
             snapshot::Snapshot::holds(at) && occludes(registry, snapshot.blocks[snapshot::Snapshot::index(at)]);
       }
     }
   }
-  Sample centre = around[4];
-  const Sample darkened{centre.sky, centre.block, occluded};
-  if (blocked[4]) centre.occlusion = occluded;
-  const auto sample = [&](std::size_t i) { return blocked[i] ? darkened : around[i]; };
-
+  // A blocked cell, the centre too, lends the centre's light, darkened. The
+  // levels are summed as integers, exactly as floats would sum them; the
+  // occlusion always in the order centre, sides, diagonal, as float sums
+  // depend on it.
   std::size_t corner = 0;
   for (std::size_t su : {0, 2}) {
     for (std::size_t sv : {0, 2}) {
       const std::size_t u_side = su * 3 + 1, v_side = 3 + sv, diagonal = su * 3 + sv;
-      const Sample samples[4] = {centre, sample(u_side), sample(v_side),
-                                 blocked[u_side] && blocked[v_side] ? darkened : sample(diagonal)};
-      Sample& mean = light.corners[corner++];
-      mean = {0, 0, 0};
-      for (const Sample& s : samples) {
-        mean.sky += s.sky;
-        mean.block += s.block;
-        mean.occlusion += s.occlusion;
+      const bool dark[4] = {blocked[4], blocked[u_side], blocked[v_side],
+                            blocked[diagonal] || (blocked[u_side] && blocked[v_side])};
+      const std::size_t cells[4] = {4, u_side, v_side, diagonal};
+      int sky = 0, block = 0;
+      float occlusion = 0;
+      for (std::size_t k = 0; k < 4; ++k) {
+        const std::uint8_t level = dark[k] ? around[4] : around[cells[k]];
+        sky += level >> 4;
+        block += level & 15;
+        occlusion += dark[k] ? occluded : 1.0f;
       }
-      mean = {mean.sky / 4, mean.block / 4, mean.occlusion / 4};
+      light.corners[corner++] = {static_cast<float>(sky) / 4, static_cast<float>(block) / 4, occlusion / 4};
     }
   }
   return light;
@@ -96,12 +87,6 @@ CornerLight flat(std::uint8_t light) {
   CornerLight corners;
   corners.corners.fill(of_byte(light));
   return corners;
-}
-
-Sample blend(const CornerLight& light, glm::vec3 point) {
-  const float b = clamp_unit(point[light.u_axis]);
-  const float g = clamp_unit(point[light.v_axis]);
-  return mix(mix(light.corners[0], light.corners[1], g), mix(light.corners[2], light.corners[3], g), b);
 }
 
 }  // namespace kv_render::mesh::light

@@ -19,6 +19,8 @@ using snapshot::Snapshot;
 struct Mesher::CacheCell {
   std::once_flag filled;
   std::vector<quad::Quad> quads;
+  std::vector<Prepared> prepared;  // one a quad
+  bool all_cullable = true;        // every quad has a cull face
 };
 
 namespace {
@@ -64,13 +66,29 @@ Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
 
 Mesher::~Mesher() = default;
 
-const std::vector<quad::Quad>& Mesher::cached(StateId state, const Snapshot& snapshot) const {
+const Mesher::CacheCell& Mesher::cached(StateId state, const Snapshot& snapshot) const {
   CacheCell& cell = cache_[state];
   std::call_once(cell.filled, [&] {
     shapes::shape_quads({*registry_, snapshot, registry_->block_of(state), state, nullptr, {0, 0, 0}, true},
                         cell.quads);
+    const Block& block = registry_->block_of(state);
+    cell.prepared.reserve(cell.quads.size());
+    for (const quad::Quad& quad : cell.quads) {
+      cell.prepared.push_back(prepare(*this, block, quad));
+      cell.all_cullable = cell.all_cullable && quad.cull_face != quad::never_culled;
+    }
   });
-  return cell.quads;
+  return cell;
+}
+
+bool Mesher::buried(const Snapshot& snapshot, BlockPos cell) const {
+  const auto at = static_cast<std::ptrdiff_t>(Snapshot::index(cell));
+  bool hidden = true;
+  for (const std::ptrdiff_t step : snapshot::face_steps) {
+    const StateId next = snapshot.blocks[static_cast<std::size_t>(at + step)];
+    hidden &= next == snapshot::unloaded || opaque_cube(next);
+  }
+  return hidden;
 }
 
 Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
@@ -93,9 +111,15 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
           quads.clear();
           shapes::shape_quads(
               {*registry_, snapshot, block, state, snapshot.entity(cell), snapshot.origin() + cell, true}, quads);
-          for (const quad::Quad& quad : quads) emitter.emit(cell, state, block, quad, false);
+          for (const quad::Quad& quad : quads)
+            emitter.emit(cell, state, block, quad, prepare(*this, block, quad), false);
         } else {
-          for (const quad::Quad& quad : cached(state, snapshot)) emitter.emit(cell, state, block, quad, false);
+          const CacheCell& cached_cell = cached(state, snapshot);
+          // Most blocks of a section are buried: skip their quads at once.
+          if (cached_cell.all_cullable && buried(snapshot, cell)) continue;
+          for (std::size_t i = 0; i < cached_cell.quads.size(); ++i) {
+            emitter.emit(cell, state, block, cached_cell.quads[i], cached_cell.prepared[i], false);
+          }
         }
       }
     }

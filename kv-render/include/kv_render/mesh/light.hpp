@@ -9,6 +9,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -44,6 +45,17 @@ CornerLight corner_light(const snapshot::Snapshot& snapshot, const kv_core::regi
 CornerLight flat(std::uint8_t light);
 // Sky, block and occlusion at a point in block units from the block's
 // minimum corner, clamped onto the face.
-Sample blend(const CornerLight& light, glm::vec3 point);
+// Inline: it runs four times a quad.
+inline Sample blend(const CornerLight& light, glm::vec3 point) {
+  const auto mix = [](const Sample& a, const Sample& b, float t) {
+    return Sample{a.sky + (b.sky - a.sky) * t, a.block + (b.block - a.block) * t,
+                  a.occlusion + (b.occlusion - a.occlusion) * t};
+  };
+  // 0..1, NaN to 0.
+  const auto clamp_unit = [](float value) { return std::min(1.0f, std::max(0.0f, value)); };
+  const float b = clamp_unit(point[light.u_axis]);
+  const float g = clamp_unit(point[light.v_axis]);
+  return mix(mix(light.corners[0], light.corners[1], g), mix(light.corners[2], light.corners[3], g), b);
+}
 
 }  // namespace kv_render::mesh::light

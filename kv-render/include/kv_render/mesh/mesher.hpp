@@ -75,8 +75,13 @@ class Mesher {
   static constexpr std::uint8_t kind_opaque_cube = 1;
   static constexpr std::uint8_t kind_rebuilt = 2;  // its quads depend on its neighbours or its entity
 
-  // The quads of a state that depends on nothing else, built on first use.
-  const std::vector<quad::Quad>& cached(kv_core::block::StateId state, const snapshot::Snapshot& snapshot) const;
+  // The quads of a state that depends on nothing else, built and prepared
+  // for the emit step on first use.
+  const CacheCell& cached(kv_core::block::StateId state, const snapshot::Snapshot& snapshot) const;
+
+  // Whether every neighbour of the section's own cell `cell` hides the face
+  // it touches, being an opaque cube or unloaded.
+  bool buried(const snapshot::Snapshot& snapshot, kv_core::math::BlockPos cell) const;
 
   std::shared_ptr<const kv_core::registry::Registry> registry_;
   std::shared_ptr<const std::vector<textures::mips::Alpha>> alpha_;

@@ -27,6 +27,9 @@ using kv_core::math::BlockPos;
 // Local coordinates run from -1 to 16 on every axis.
 inline constexpr int side = 18;
 inline constexpr std::size_t cell_count = side * side * side;
+// From a cell's index to its neighbour's across each face (down, up, north,
+// south, west, east).
+inline constexpr std::array<std::ptrdiff_t, 6> face_steps{-side * side, side* side, -side, side, -1, 1};
 // Biomes cover local x and z from -3 to 18.
 inline constexpr int biome_side = 22;
 inline constexpr std::size_t biome_count = biome_side * biome_side;
