@@ -1,0 +1,39 @@
+#pragma once
+
+// The shape emitters the dispatch calls, and its two passes over the quads
+// an emitter added.
+
+#include "kv_render/mesh/shapes.hpp"
+
+namespace kv_core::block {
+struct Block;
+}
+
+namespace kv_render::mesh::shapes {
+
+// Sets each quad's light face from its normal and keeps a cull face only for
+// a one-sided quad inside the cell that lies on its face.
+void face_pass(std::span<quad::Quad> quads);
+// Stamps the block's tint on untinted quads; with an overlay, only on quads
+// lit from above and overlay quads.
+void tint_pass(std::span<quad::Quad> quads, const kv_core::block::Block& block);
+
+void slab(const ShapeContext& context, std::vector<quad::Quad>& quads);
+
+namespace cubes {
+void cube(const ShapeContext& context, std::vector<quad::Quad>& quads);
+void default_box(const ShapeContext& context, std::vector<quad::Quad>& quads);
+void stairs(const ShapeContext& context, std::vector<quad::Quad>& quads);
+void piston(const ShapeContext& context, std::vector<quad::Quad>& quads);
+void piston_head(const ShapeContext& context, std::vector<quad::Quad>& quads);
+void hopper(const ShapeContext& context, std::vector<quad::Quad>& quads);
+}  // namespace cubes
+
+namespace joined {
+void fence(const ShapeContext& context, std::vector<quad::Quad>& quads);
+void fence_gate(const ShapeContext& context, std::vector<quad::Quad>& quads);
+void wall(const ShapeContext& context, std::vector<quad::Quad>& quads);
+void pane(const ShapeContext& context, std::vector<quad::Quad>& quads);
+}  // namespace joined
+
+}  // namespace kv_render::mesh::shapes
