@@ -13,8 +13,6 @@ using kv_core::block::TextureId;
 
 namespace {
 
-constexpr std::uint8_t face_bit(int face) { return static_cast<std::uint8_t>(1u << face); }
-
 // The six textures of a cube, with its alternates as its state asks.
 Textures cube_textures(const Block& block, kv_core::block::StateId state) {
   Textures textures = block.face_textures;

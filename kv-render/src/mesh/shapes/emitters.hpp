@@ -18,6 +18,9 @@ void face_pass(std::span<quad::Quad> quads);
 // lit from above and overlay quads.
 void tint_pass(std::span<quad::Quad> quads, const kv_core::block::Block& block);
 
+// The bit of one face in a box style's face mask.
+constexpr std::uint8_t face_bit(int face) { return static_cast<std::uint8_t>(1u << face); }
+
 void slab(const ShapeContext& context, std::vector<quad::Quad>& quads);
 
 namespace cubes {

@@ -16,15 +16,13 @@ namespace {
 // order of the joins: south, west, north, east.
 constexpr int side_turns[4] = {2, 3, 0, 1};
 
-constexpr std::uint8_t face_bit(int face) { return static_cast<std::uint8_t>(1u << face); }
-
 kv_core::shapes::Joins joins_of(const ShapeContext& context) {
   return kv_core::shapes::connections(context.registry, context.source, context.pos, context.block.shape.kind);
 }
 
 // Appends the boxes, then turns the quads they made toward each joined side.
-void arms(const ShapeContext& context, std::vector<quad::Quad>& quads, std::initializer_list<PixelBox> boxes) {
-  const auto joins = joins_of(context);
+void arms(const ShapeContext& context, const kv_core::shapes::Joins& joins, std::vector<quad::Quad>& quads,
+          std::initializer_list<PixelBox> boxes) {
   for (std::size_t side = 0; side < 4; ++side) {
     if (!joins[side]) continue;
     const std::size_t first = quads.size();
@@ -42,7 +40,7 @@ bool is_wall(const ShapeContext& context, Face face) {
 
 void fence(const ShapeContext& context, std::vector<quad::Quad>& quads) {
   box(quads, {{6, 0, 6}, {10, 16, 10}}, block_textures(context.block));
-  arms(context, quads, {{{7, 12, 0}, {9, 15, 6}}, {{7, 6, 0}, {9, 9, 6}}});
+  arms(context, joins_of(context), quads, {{{7, 12, 0}, {9, 15, 6}}, {{7, 6, 0}, {9, 9, 6}}});
 }
 
 void wall(const ShapeContext& context, std::vector<quad::Quad>& quads) {
@@ -51,7 +49,7 @@ void wall(const ShapeContext& context, std::vector<quad::Quad>& quads) {
   const bool west_east = joins == kv_core::shapes::Joins{false, true, false, true};
   const bool air_above = context.source.block_at(context.pos + kv_core::math::BlockPos(0, 1, 0)) == 0;
   if (!((north_south || west_east) && air_above)) box(quads, {{4, 0, 4}, {12, 16, 12}}, block_textures(context.block));
-  arms(context, quads, {{{5, 0, 0}, {11, 14, 8}}});
+  arms(context, joins, quads, {{{5, 0, 0}, {11, 14, 8}}});
 }
 
 void fence_gate(const ShapeContext& context, std::vector<quad::Quad>& quads) {
