@@ -456,7 +456,6 @@ class TrapSource final : public kv_core::world::BlockSource {
 };
 
 TEST_F(Shapes, CachedShapesNeverReadTheirNeighbours) {
-  using kv_core::block::ShapeKind;
   const auto mini = kv_test::mesh_registry();
   const TrapSource trap;
   const kv_core::registry::Registry* registries[] = {mini.get(), &builder.registry()};
@@ -464,16 +463,7 @@ TEST_F(Shapes, CachedShapesNeverReadTheirNeighbours) {
     for (std::uint32_t id = 1; id < registry->next_state(); ++id) {
       const auto state = static_cast<StateId>(id);
       const Block& block = registry->block_of(state);
-      switch (block.shape.kind) {
-        case ShapeKind::stairs:
-        case ShapeKind::fence:
-        case ShapeKind::fence_gate:
-        case ShapeKind::wall:
-        case ShapeKind::pane:
-          continue;  // built fresh at their place
-        default:
-          break;
-      }
+      if (shapes::rebuilt(block)) continue;  // built at their place
       std::vector<Quad> quads;
       shapes::shape_quads({*registry, trap, block, state}, quads);
       if (testing::Test::HasFailure()) FAIL() << block.name;

@@ -88,6 +88,25 @@ void shape_quads(const ShapeContext& context, std::vector<quad::Quad>& quads) {
   tint_pass(added, context.block);
 }
 
+bool rebuilt(const kv_core::block::Block& block) {
+  switch (block.shape.kind) {
+    case ShapeKind::stairs:
+    case ShapeKind::fence:
+    case ShapeKind::fence_gate:
+    case ShapeKind::wall:
+    case ShapeKind::pane:
+    case ShapeKind::cross:
+    case ShapeKind::flat:
+    case ShapeKind::lantern:
+    case ShapeKind::flower_pot:
+    case ShapeKind::woven:
+    case ShapeKind::wire:
+      return true;
+    default:
+      return block.join.has_value() || kv_core::weave::is_woven(block);
+  }
+}
+
 void face_pass(std::span<quad::Quad> quads) {
   for (quad::Quad& quad : quads) {
     const glm::vec3 n = quad::normal(quad.corners);

@@ -11,6 +11,13 @@ struct Block;
 
 namespace kv_render::mesh::shapes {
 
+// Whether the block's quads are built afresh at their place in every mesh:
+// shapes that read their neighbours or their block entity. Woven designs
+// (shape "woven" whatever its tags, and woven blocks of any shape) read the
+// entity: a cached copy would show whichever design met the state first.
+// Every other shape is built once per state, away from its neighbours.
+bool rebuilt(const kv_core::block::Block& block);
+
 // Sets each quad's light face from its normal and keeps a cull face only for
 // a one-sided quad inside the cell that lies on its face.
 void face_pass(std::span<quad::Quad> quads);
