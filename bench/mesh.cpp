@@ -1,7 +1,8 @@
 // The mesher against its goals: a surface section (about 2,000 non-air
 // blocks) within 100 µs with smooth light, a cave section within 250 µs, a
 // stone checkerboard (12,288 quads) within 1.5 ms, a capture within 20 µs;
-// smooth light on and off, with the quad cache cold (a new mesher) and warm.
+// and a section of joined fences, walls, panes and stairs (rebuilt at their
+// place every mesh, with no goal of their own); smooth light on and off, with the quad cache cold (a new mesher) and warm.
 // Each run reports its quads, the bytes of each list (80 a quad at best) and
 // the time per non-air block.
 
@@ -26,7 +27,7 @@ using kv_render::textures::mips::Alpha;
 
 constexpr BlockPos section{0, 4, 0};
 
-enum Scene { surface, caves, checkerboard };
+enum Scene { surface, caves, checkerboard, joined };
 
 // The scene's section in a world of nine loaded columns.
 struct Input {
@@ -37,9 +38,10 @@ struct Input {
   explicit Input(Scene scene) {
     kv_test::load_columns(world, {-1, -1}, {1, 1});
     kv_test::fill_section(world, section,
-                          scene == surface ? kv_test::surface(*registry)
-                          : scene == caves ? kv_test::caves(*registry)
-                                           : kv_test::checkerboard(registry->state("stone")));
+                          scene == surface   ? kv_test::surface(*registry)
+                          : scene == caves   ? kv_test::caves(*registry)
+                          : scene == joined ? kv_test::joined(*registry)
+                                             : kv_test::checkerboard(registry->state("stone")));
   }
   Snapshot snapshot() const { return *Snapshot::capture(world, *registry, section); }
 };
@@ -83,7 +85,7 @@ void BM_Mesh(benchmark::State& state) {
 }
 BENCHMARK(BM_Mesh)
     ->ArgNames({"scene", "smooth", "warm"})
-    ->ArgsProduct({{surface, caves, checkerboard}, {1, 0}, {0, 1}})
+    ->ArgsProduct({{surface, caves, checkerboard, joined}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_Capture(benchmark::State& state) {

@@ -1,8 +1,8 @@
 #include "kv_render/mesh/mesher.hpp"
 
 #include "emit.hpp"
+#include "shapes/emitters.hpp"
 #include "kv_core/registry.hpp"
-#include "kv_core/weave.hpp"
 #include "kv_render/mesh/shapes.hpp"
 #include "kv_render/mesh/snapshot.hpp"
 
@@ -23,32 +23,6 @@ struct Mesher::CacheCell {
   bool all_cullable = true;        // every quad has a cull face
 };
 
-namespace {
-
-// Shapes that read their neighbours or their block entity. Woven designs
-// (shape "woven" whatever its tags, and woven blocks of any shape) read the
-// entity: a cached copy would show whichever design met the state first.
-bool rebuilt(const Block& block) {
-  switch (block.shape.kind) {
-    case ShapeKind::stairs:
-    case ShapeKind::fence:
-    case ShapeKind::fence_gate:
-    case ShapeKind::wall:
-    case ShapeKind::pane:
-    case ShapeKind::cross:
-    case ShapeKind::flat:
-    case ShapeKind::lantern:
-    case ShapeKind::flower_pot:
-    case ShapeKind::woven:
-    case ShapeKind::wire:
-      return true;
-    default:
-      return block.join.has_value() || kv_core::weave::is_woven(block);
-  }
-}
-
-}  // namespace
-
 Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
                std::shared_ptr<const std::vector<textures::mips::Alpha>> alpha, MesherSettings settings)
     : registry_(std::move(registry)), alpha_(std::move(alpha)), settings_(settings) {
@@ -59,7 +33,7 @@ Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
     const auto id = static_cast<StateId>(state);
     const bool opaque = (registry_->flags_of(id) & opaque_cube) == opaque_cube;
     state_kinds_[state] = static_cast<std::uint8_t>((opaque ? kind_opaque_cube : 0) |
-                                                    (rebuilt(registry_->block_of(id)) ? kind_rebuilt : 0));
+                                                    (shapes::rebuilt(registry_->block_of(id)) ? kind_rebuilt : 0));
   }
   cache_ = std::make_unique<CacheCell[]>(count);
 }

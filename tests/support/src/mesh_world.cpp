@@ -222,4 +222,19 @@ SectionFill checkerboard(kv_core::block::StateId state) {
   return [=](int x, int y, int z) -> Cell { return (x + y + z) % 2 == 0 ? Cell{state, 0} : Cell{0, 240}; };
 }
 
+SectionFill joined(const kv_core::registry::Registry& registry) {
+  const auto stone = registry.state("stone");
+  const kv_core::block::StateId rows[] = {registry.state("fence"), registry.state("wall"), registry.state("pane")};
+  const kv_core::block::Block& stairs = registry.block_of(registry.state("stairs"));
+  return [=, &stairs](int x, int y, int z) -> Cell {
+    if (y == 0) return {stone, 0};
+    const int storey = (y - 1) % 4;
+    if (storey == 3) {
+      const auto state = stairs.with(stairs.default_state(), kv_core::block::Prop::facing, static_cast<unsigned>(x / 3));
+      return {(x + z) % 5 == 0 ? kv_core::block::StateId{0} : state, 0};
+    }
+    return {x % 3 == 0 || z % 3 == 0 ? rows[storey] : kv_core::block::StateId{0}, 240};
+  };
+}
+
 }  // namespace kv_test

@@ -54,6 +54,9 @@ void fill_section(kv_core::world::World& world, kv_core::math::BlockPos section,
 SectionFill surface(const kv_core::registry::Registry& registry);
 // Stone with winding dark tunnels through about a third of it.
 SectionFill caves(const kv_core::registry::Registry& registry);
+// Storeys of fence, wall and pane lattices over stone, each under a floor of
+// stairs turning every third column, a few cells left open.
+SectionFill joined(const kv_core::registry::Registry& registry);
 // `state` on every cell whose x + y + z is even, lit air between.
 SectionFill checkerboard(kv_core::block::StateId state);
 
