@@ -67,7 +67,16 @@ VirtualDisplay::~VirtualDisplay() {
 
 }  // namespace kv_test
 
-// Read by the leak checker of sanitizer builds: SDL's D-Bus connection (made
-// when SDL's video starts on a display) leaves a buffer inside libdbus for
-// good. Here, so that every test program that opens windows links it.
+// Read by the sanitizers of sanitizer builds. Here, so that every test program
+// that opens windows links them.
+//
+// SDL's D-Bus connection (made when SDL's video starts on a display) leaves a
+// buffer inside libdbus for good.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+// Mesa unloads a library with thread-local storage while windows come and go,
+// and the block the sanitizer recorded from __tls_get_addr goes stale: the leak
+// checker's tracer then reads it at exit and crashes. Without the interception
+// those blocks are plain heap blocks, still reached through the thread's own
+// storage.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
