@@ -43,6 +43,13 @@ kind = 'wear:head'
 protect = 2
 )";
 
+// Built whole before the Ui, which reads the items once.
+kv_test::RegistryBuilder kit_registry() {
+  kv_test::RegistryBuilder builder = with_gui_pictures();
+  builder.mob(player_creature()).items(kit_items);
+  return builder;
+}
+
 bool is_click_feedback(const kv_ui::UiAction& action) {
   return action.kind == kv_ui::UiActionKind::Haptic ||
          action == kv_ui::UiAction{kv_ui::UiActionKind::Sound, std::string_view("ui.click")};
@@ -100,12 +107,11 @@ Actions Call::requests() const {
 }
 
 ScreenRunner::ScreenRunner()
-    : registry(with_gui_pictures()),
+    : registry(kit_registry()),
       font(std::make_shared<const kv_core::font::Font>(kv_test::ascii_font())),
       // The runner outlives the Ui: the registry is lent, not shared.
       ui(std::shared_ptr<const kv_core::registry::Registry>(std::shared_ptr<void>(), &registry.registry()), font),
       wall_time_(std::make_shared<kv_ui::WallTime>(kv_ui::WallTime{1'700'000'000, 0})) {
-  registry.mob(player_creature()).items(kit_items);
   options.language = "en";
   ui.set_wall_clock([time = wall_time_] { return *time; });
 }

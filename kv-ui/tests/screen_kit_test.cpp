@@ -148,6 +148,26 @@ TEST_F(TooltipKit, ThePadFocusIsAnchored) {
   EXPECT_EQ(shown()->y, anchored_y);
 }
 
+TEST(ScreenKit, PaintsAreSeenWithTheClipOverThem) {
+  ScreenRunner run;
+  const kv_core::item::ItemId apple = *run.registry.registry().item_id("apple");
+  run.open(running([&](Cx& cx) {
+    cx.out.item(apple, {0, 0, 16, 16});
+    auto clipped = cx.clip_to({10, 10, 50, 50});
+    Paint::Figure player;
+    player.rect = {20, 20, 30, 40};
+    cx.out.push(player);
+  }));
+  const auto items = seen<Paint::Item>(run.frame());
+  const auto figures = seen<Paint::Figure>(run.frame());
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_EQ(figures.size(), 1u);
+  EXPECT_EQ(items[0].paint.item, apple);
+  EXPECT_EQ(items[0].clip, std::nullopt);
+  EXPECT_EQ(figures[0].clip, (Rect{10, 10, 50, 50}));
+  EXPECT_EQ(figures[0].paint.creature, std::nullopt);  // the player
+}
+
 TEST(ScreenKit, ImportReportsReachEveryStackedScreen) {
   std::vector<kv_ui::menus::ImportReport> seen;
   ScreenRunner run;
