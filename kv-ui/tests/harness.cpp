@@ -1,7 +1,5 @@
 #include "harness.hpp"
 
-#include "screen_kit.hpp"
-
 namespace kv_ui_test {
 
 Harness::Harness()

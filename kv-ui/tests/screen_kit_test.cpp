@@ -1,5 +1,4 @@
 #include "harness.hpp"
-#include "screen_kit.hpp"
 
 #include <gtest/gtest.h>
 
