@@ -4,28 +4,67 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// What in one source reaches outside: each include or clock read it makes.
-std::vector<std::string> reaches_outside(const std::string& source) {
-  static const std::regex include(
-      R"re(#\s*include\s*[<"]((fstream|filesystem|cstdio|stdio\.h|fcntl\.h|unistd\.h|spawn\.h|netdb\.h)|)re"
-      R"re(((sys|netinet|arpa|curl)/[^>"]*)|(kv_core/(file|process)\.hpp)|(kelvarn_launcher/[^>"]*))[>"])re");
-  static const std::regex clock(
-      R"(\b(system_clock|steady_clock|high_resolution_clock|gettimeofday|clock_gettime|localtime|gmtime|system_wall_time)\b|\bstd::time\s*\()");
+bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The header a line includes, if it is an include.
+std::optional<std::string_view> included(std::string_view line) {
+  const auto skip_blanks = [&] { line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size())); };
+  skip_blanks();
+  if (!line.starts_with('#')) return std::nullopt;
+  line.remove_prefix(1);
+  skip_blanks();
+  if (!line.starts_with("include")) return std::nullopt;
+  line.remove_prefix(7);
+  skip_blanks();
+  if (line.empty() || (line[0] != '<' && line[0] != '"')) return std::nullopt;
+  const std::size_t end = line.find(line[0] == '<' ? '>' : '"', 1);
+  if (end == std::string_view::npos) return std::nullopt;
+  return line.substr(1, end - 1);
+}
+
+// What in one source reaches outside: each header it includes and each clock
+// it reads for that.
+std::vector<std::string> reaches_outside(std::string_view source) {
+  static constexpr std::string_view headers[] = {"fstream",   "filesystem", "cstdio",  "stdio.h",
+                                                 "fcntl.h",   "unistd.h",   "spawn.h", "netdb.h",
+                                                 "kv_core/file.hpp", "kv_core/process.hpp"};
+  static constexpr std::string_view header_folders[] = {"sys/", "netinet/", "arpa/", "curl/", "kelvarn_launcher/"};
+  static constexpr std::string_view clocks[] = {"system_clock", "steady_clock", "high_resolution_clock",
+                                                "gettimeofday", "clock_gettime", "localtime",
+                                                "gmtime",       "system_wall_time", "time"};
   std::vector<std::string> found;
-  for (const std::regex* pattern : {&include, &clock})
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), *pattern); it != std::sregex_iterator(); ++it)
-      found.push_back(it->str());
+  for (std::size_t start = 0; start < source.size();) {
+    const std::size_t end = std::min(source.find('\n', start), source.size());
+    const std::optional<std::string_view> header = included(source.substr(start, end - start));
+    if (header && (std::ranges::find(headers, *header) != std::end(headers) ||
+                   std::ranges::any_of(header_folders, [&](std::string_view f) { return header->starts_with(f); })))
+      found.emplace_back(*header);
+    start = end + 1;
+  }
+  for (const std::string_view word : clocks) {
+    for (std::size_t at = source.find(word); at != std::string_view::npos; at = source.find(word, at + 1)) {
+      const std::size_t after = at + word.size();
+      if ((at > 0 && is_word_char(source[at - 1])) || (after < source.size() && is_word_char(source[after]))) continue;
+      // A bare "time" counts only as the C library's call, std::time(...).
+      if (word == "time" && !(source.substr(0, at).ends_with("std::") && source.substr(after).starts_with("(")))
+        continue;
+      found.emplace_back(word);
+    }
+  }
   return found;
 }
 
