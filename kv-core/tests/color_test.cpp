@@ -17,6 +17,7 @@ static_assert(Color::from_abgr(0x80a36232) == Color::rgba(0x32, 0x62, 0xa3, 0x80
 static_assert(Color::hex("#3262A380").abgr() == 0x80a36232);
 static_assert(Color::rgba(1, 2, 3).with_alpha(4) == Color::rgba(1, 2, 3, 4));
 static_assert(Color() == Color::from_abgr(0));
+static_assert(Color::rgb(0x3262a3) == Color::hex("#3262a3"));
 // A brace list of numbers cannot stand for a colour by accident.
 static_assert(!std::is_aggregate_v<Color> && !std::is_constructible_v<Color, int, int, int, int>);
 static_assert(!std::is_convertible_v<std::uint32_t, Color>);
@@ -29,6 +30,18 @@ TEST(Color, FromHexTakesSixOrEightDigitsAfterTheHash) {
   for (const char* bad :
        {"", "#", "#fff", "#ffaa00f", "#ffaa00fff", "#ggaa00", "ffaa00", "ffaa00ff", "#ffaa0 ", "#-1aa00"})
     EXPECT_EQ(Color::from_hex(bad), std::nullopt) << bad;
+}
+
+TEST(Color, RgbKeepsItsBytesInMemoryOrder) {
+  const auto bytes = [](Color c) {
+    std::array<std::uint8_t, 4> out{};
+    std::memcpy(out.data(), &c, 4);
+    return out;
+  };
+  EXPECT_EQ(bytes(Color::rgb(0xFFF6CC)), (std::array<std::uint8_t, 4>{0xFF, 0xF6, 0xCC, 0xFF}));
+  EXPECT_EQ(bytes(Color::rgb(0x120D18, 150)), (std::array<std::uint8_t, 4>{0x12, 0x0D, 0x18, 0x96}));
+  // Bits above the 24 colour bits are not an alpha.
+  EXPECT_EQ(Color::rgb(0x80000000u | 0x010203), Color::rgba(1, 2, 3));
 }
 
 TEST(Color, PixelsOfRgbaBytesReadClearPastTheEnd) {

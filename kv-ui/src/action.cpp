@@ -1,6 +1,6 @@
 #include "kv_ui/action.hpp"
 
-#include "kv_ui/menus/records.hpp"
+#include "kv_core/dimension.hpp"
 
 namespace kv_ui {
 
@@ -9,7 +9,7 @@ bool operator==(const UiAction& a, const UiAction& b) {
   return std::visit(
       [&]<class T>(const T& value) {
         const T& other = std::get<T>(b.payload);
-        if constexpr (std::is_same_v<T, std::shared_ptr<const menus::NewWorld>>)
+        if constexpr (std::is_same_v<T, std::shared_ptr<const kv_core::dimension::WorldOptions>>)
           return value == other || (value && other && *value == *other);
         else
           return value == other;

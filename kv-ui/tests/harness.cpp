@@ -2,28 +2,6 @@
 
 namespace kv_ui_test {
 
-namespace {
-
-// The interface pictures with their sizes.
-constexpr struct {
-  std::string_view name;
-  std::uint32_t width, height;
-} gui_pictures[] = {
-    {"ui_button", 32, 20},      {"ui_button_down", 32, 20},  {"ui_button_hover", 32, 20}, {"ui_button_off", 32, 20},
-    {"ui_button_on", 32, 20},   {"ui_field", 16, 16},        {"ui_field_focus", 16, 16},  {"ui_focus", 16, 16},
-    {"ui_grip", 4, 5},          {"ui_knob", 8, 20},          {"ui_knob_hover", 8, 20},    {"ui_panel", 32, 32},
-    {"ui_scroll_thumb", 10, 15}, {"ui_scroll_track", 12, 16}, {"ui_tooltip", 16, 16},      {"ui_icon_search", 16, 16},
-    {"ui_icon_close", 9, 9},
-};
-
-kv_test::RegistryBuilder with_gui_pictures() {
-  kv_test::RegistryBuilder builder;
-  for (const auto& picture : gui_pictures) builder.gui(std::string(picture.name), picture.width, picture.height);
-  return builder;
-}
-
-}  // namespace
-
 Harness::Harness()
     : registry(with_gui_pictures()),
       font(std::make_shared<const kv_core::font::Font>(kv_test::ascii_font())),

@@ -4,14 +4,10 @@
 // their real sizes, a screen whose behaviour the test gives, and helpers to
 // send input and look at the paints of a frame.
 
-#include "kv_core/font.hpp"
-#include "kv_core/options.hpp"
-#include "kv_core/ui2d.hpp"
 #include "kv_ui/cx.hpp"
-#include "kv_ui/ui.hpp"
+#include "screen_kit.hpp"
 
 #include "kv_test/font.hpp"
-#include "kv_test/registry.hpp"
 
 #include <functional>
 #include <memory>
@@ -20,12 +16,6 @@
 #include <vector>
 
 namespace kv_ui_test {
-
-using kv_core::ui2d::DrawList;
-using kv_core::ui2d::Paint;
-using kv_core::ui2d::Rect;
-using kv_core::ui2d::UiEvent;
-using kv_core::ui2d::UiKey;
 
 // A screen that runs what the test gives it.
 class TestScreen final : public kv_ui::screen::Screen {

@@ -7,6 +7,7 @@
 //   Color::rgba(50, 98, 163)        four bytes (alpha defaults to opaque)
 //   Color::from_abgr(0xffa36232)    a packed 32-bit value, red in the lowest byte
 //   Color::hex("#3262a3")           a hexadecimal literal, checked while compiling
+//   Color::rgb(0x3262a3)            a packed 0xRRGGBB value (alpha defaults to opaque)
 //
 // A picture is a plain array of these (four bytes a pixel), and abgr() gives
 // the packed value the draw list carries.
@@ -34,6 +35,12 @@ class Color {
     c.b = blue;
     c.a = alpha;
     return c;
+  }
+
+  // 0xRRGGBB, the notation the interface's colours are written in.
+  static constexpr Color rgb(std::uint32_t rrggbb, std::uint8_t alpha = 255) {
+    return rgba(static_cast<std::uint8_t>(rrggbb >> 16), static_cast<std::uint8_t>(rrggbb >> 8),
+                static_cast<std::uint8_t>(rrggbb), alpha);
   }
 
   // 0xAABBGGRR.

@@ -5,6 +5,7 @@
 // player or world name may hold.
 
 #include "kv_core/item.hpp"
+#include "kv_core/wear.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,8 @@ struct GameRules {
 struct Inventory {
   std::vector<std::optional<item::ItemStack>> slots;  // the hotbar first, slots 0 to 8
   std::uint8_t selected = 0;                          // the selected hotbar slot
+  std::optional<item::ItemStack> offhand;
+  wear::Worn worn;  // head, chest, legs, feet
 
   // The stack in the selected slot; none when that slot is past the list or
   // holds no item.

@@ -18,11 +18,11 @@
 #include <variant>
 #include <vector>
 
-namespace kv_ui {
-
-namespace menus {
-struct NewWorld;
+namespace kv_core::dimension {
+struct WorldOptions;
 }
+
+namespace kv_ui {
 
 // The numbers are the requests' fixed tags. Tags without a name are requests
 // nothing here makes; they keep their number and the shape of their payload.
@@ -95,7 +95,7 @@ struct UiAction {
   using Payload =
       std::variant<std::monostate, std::uint8_t, std::string_view, std::string, std::array<std::string, 2>,
                    std::array<std::string, 3>, std::array<std::string, 4>, std::vector<std::string>, SlotContents,
-                   SlotClick, CraftRequest, std::shared_ptr<const menus::NewWorld>, ServerList>;
+                   SlotClick, CraftRequest, std::shared_ptr<const kv_core::dimension::WorldOptions>, ServerList>;
 
   UiAction(UiActionKind kind, Payload payload = {}) : kind(kind), payload(std::move(payload)) {}
 

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -147,6 +148,23 @@ class Cx {
   // The click sound, and a vibration when touch or pad is in use and allowed.
   void click_feedback();
 
+  // Stack changes, made once the pass is over.
+  void push(std::unique_ptr<screen::Screen> screen) {
+    shared.commands.push_back({screen::Command::Push, std::move(screen)});
+  }
+  void replace(std::unique_ptr<screen::Screen> screen) {
+    shared.commands.push_back({screen::Command::Replace, std::move(screen)});
+  }
+
+  // The time by the calendar, from the Ui's wall clock.
+  WallTime wall_time() const { return shared.wall_clock(); }
+  // The system's on-screen keyboard in GUI pixels; 0 or less when unknown.
+  float keyboard_height() const { return shared.keyboard_height; }
+
+  // Gives the focus to `id` when nothing has it, as a screen's likely
+  // choice; a focus given so shows only in pad mode.
+  void default_focus(WidgetId id);
+
   // The hit test of a widget that takes no focus of its own.
   Response region(WidgetId id, Rect rect);
   // Registers a focus item, then hit-tests as region.
@@ -189,6 +207,11 @@ class Cx {
   // The tooltip lines of a stack: its name, then its weaver or description,
   // armour points and charms; none for an empty slot.
   std::vector<std::string> item_lines(const kv_core::item::ItemStack& stack) const;
+  // Offers `lines` as the pass's tooltip of a widget: anchored to `anchor` on
+  // a long press (whose release then clicks nothing) and while it has the pad
+  // focus; following the pointer while hovered; else not at all.
+  void tooltip(WidgetId id, Rect anchor, const Response& response, std::span<const std::string_view> lines);
+  void tooltip(WidgetId id, Rect anchor, const Response& response, std::vector<std::string> lines);
   // Paints the pass's pending tooltip inside the window and clears it.
   void paint_tooltip();
 
@@ -308,6 +331,8 @@ class Cx {
   };
 
   bool visible(Rect rect) const;
+  // Whether the widget's tooltip shows and follows the pointer; none when it does not show.
+  std::optional<bool> tooltip_follows(WidgetId id, const Response& response);
   // Draws the frame of a row list and measures it.
   ListFrame row_list_frame(Rect rect, std::size_t rows, float row_height);
   GridFrame grid_list_frame(Rect rect, std::uint32_t columns, std::span<const widgets::GridItem> items) const;

@@ -2,8 +2,6 @@
 
 // The heads-up display drawn over a running world.
 
-#include <cstdint>
-
 namespace kv_ui::cx {
 class Cx;
 }
@@ -13,12 +11,14 @@ namespace kv_ui::hud {
 // What the display remembers between frames; reset when a world starts or ends.
 struct HudState {};
 
-namespace mode {
-inline constexpr std::uint32_t no_screen = 1u << 0;  // no screen is open
-inline constexpr std::uint32_t hotbar = 1u << 8;     // the hotbar part is allowed
-inline constexpr std::uint32_t chat = 1u << 16;      // the chat lines are allowed
-}  // namespace mode
+// What the open screens leave to the display; all set from the event pass,
+// which only runs while no screen is open.
+struct Mode {
+  bool no_screen = true;       // no screen is open
+  bool hotbar_allowed = true;  // no open screen hides the hotbar
+  bool chat_allowed = true;    // no open screen hides the chat lines
+};
 
-void draw(HudState& state, cx::Cx& cx, std::uint32_t mode);
+void draw(HudState& state, cx::Cx& cx, Mode mode);
 
 }  // namespace kv_ui::hud

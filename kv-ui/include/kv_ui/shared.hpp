@@ -1,10 +1,12 @@
 #pragma once
 
 // What the widgets of every pass share with the Ui: the queued host requests
-// and stack changes, the clipboard and the per-type memory.
+// and stack changes, the clipboard, the per-type memory and what the host
+// tells of the system (its keyboard, the wall clock).
 
 #include "kv_ui/action.hpp"
 #include "kv_ui/screen.hpp"
+#include "kv_ui/wall_time.hpp"
 
 #include <memory>
 #include <optional>
@@ -45,6 +47,8 @@ struct Shared {
   std::string clipboard;
   Memory memory;
   bool keyboard_shown = false;  // the on-screen keyboard was drawn in this pass
+  float keyboard_height = 0;    // the system's on-screen keyboard in GUI pixels; 0 or less: unknown
+  WallClock wall_clock = system_wall_time;
 };
 
 }  // namespace kv_ui

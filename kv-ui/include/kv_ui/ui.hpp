@@ -49,6 +49,18 @@ class Ui {
   // Gives one input event to the top screen; false when it belongs to the game.
   bool event(const kv_core::ui2d::UiEvent& event, const GameView& view, kv_core::options::Options& options);
 
+  // The host's answers about an open game window and a world import, for
+  // every screen on the stack.
+  void window_contents(const std::vector<std::optional<kv_core::item::ItemStack>>& slots,
+                       const std::optional<kv_core::item::ItemStack>& held);
+  void import_status(const menus::ImportReport& report);
+
+  // The height of the system's on-screen keyboard in GUI pixels, 0 or less
+  // when unknown.
+  void set_keyboard_height(float height) { shared_.keyboard_height = height; }
+  // Where the screens read the wall time; the system clock unless set.
+  void set_wall_clock(WallClock clock) { shared_.wall_clock = std::move(clock); }
+
   // The host's requests queued since the last call.
   std::vector<UiAction> take_actions() { return std::exchange(shared_.actions, {}); }
 
@@ -78,7 +90,7 @@ class Ui {
   void draw_hud(const GameView& view, kv_core::options::Options& options, float dt);
   bool event_without_screen(const kv_core::ui2d::UiEvent& event, const GameView& view,
                             kv_core::options::Options& options);
-  std::uint32_t hud_mode() const;
+  hud::Mode hud_mode() const;
 
   state::UiState state_;
   Shared shared_;

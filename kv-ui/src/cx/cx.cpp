@@ -53,6 +53,12 @@ void Cx::click_feedback() {
   if (options.vibration && view.input_mode != input_mode::mouse) send({UiActionKind::Haptic});
 }
 
+void Cx::default_focus(WidgetId id) {
+  if (ui.focus) return;
+  ui.focus = id;
+  ui.focus_shown = view.input_mode == input_mode::pad;
+}
+
 void Cx::add_focus_item(WidgetId id, Rect rect, bool keeps_left_right) {
   focus_items.push_back({group, id, rect, keeps_left_right, visible(rect)});
 }

@@ -2,6 +2,6 @@
 
 namespace kv_ui::hud {
 
-void draw(HudState&, cx::Cx&, std::uint32_t) {}
+void draw(HudState&, cx::Cx&, Mode) {}
 
 }  // namespace kv_ui::hud

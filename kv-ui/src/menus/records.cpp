@@ -2,8 +2,8 @@
 
 namespace kv_ui::menus {
 
-const Content& Content::none() {
-  static const Content nothing;
+const InstalledContent& InstalledContent::none() {
+  static const InstalledContent nothing;
   return nothing;
 }
 

@@ -2,7 +2,7 @@
 
 namespace kv_ui::menus::title {
 
-std::unique_ptr<screen::Screen> TitleScreen::create() { return std::make_unique<TitleScreen>(); }
+std::unique_ptr<screen::Screen> TitleScreen::make(WallTime) { return std::make_unique<TitleScreen>(); }
 
 void TitleScreen::run(cx::Cx&) {}
 

@@ -1,5 +1,6 @@
 #include "kv_core/font.hpp"
 #include "kv_ui/cx.hpp"
+#include "kv_ui/menus/style.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -37,8 +38,8 @@ void Cx::progress_bar(Rect rect, float fraction) {
   nine("ui_field", rect, 2);
   const float f = std::isnan(fraction) ? 0 : std::clamp(fraction, 0.0f, 1.0f);
   const float w = std::floor(f * std::max(rect.w - 4, 0.0f));
-  fill({rect.x + 2, rect.y + 2, w, std::max(rect.h - 4, 0.0f)}, kv_core::Color::from_abgr(0xFF428F6A));
-  fill({rect.x + 2, rect.y + 2, w, 1}, kv_core::Color::from_abgr(0xFF4EA98A));
+  fill({rect.x + 2, rect.y + 2, w, std::max(rect.h - 4, 0.0f)}, menus::progress_fill);
+  fill({rect.x + 2, rect.y + 2, w, 1}, menus::progress_top);
 }
 
 }  // namespace kv_ui::cx

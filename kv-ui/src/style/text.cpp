@@ -1,6 +1,7 @@
 #include "kv_core/font.hpp"
 #include "kv_core/unicode.hpp"
 #include "kv_ui/cx.hpp"
+#include "kv_ui/menus/style.hpp"
 
 #include <algorithm>
 #include <array>
@@ -89,8 +90,7 @@ void Cx::label(Rect rect, std::string_view text_in_english, kv_core::Color color
 }
 
 float Cx::large_touch_scale() const {
-  if (view.input_mode != input_mode::touch) return 1;
-  return std::max(std::ceil(44 * view.pixel), 18.0f) >= 36 ? 2 : 1;
+  return menus::large_touch(view) ? 2 : 1;
 }
 
 void Cx::heading(std::string_view text_in_english, float x, float y, float max_width) {

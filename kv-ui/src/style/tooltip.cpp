@@ -5,6 +5,28 @@
 
 namespace kv_ui::cx {
 
+std::optional<bool> Cx::tooltip_follows(WidgetId id, const Response& response) {
+  if (response.long_pressed) {
+    // The tooltip was what the finger wanted: its release must not click.
+    for (state::Pointer& p : ui.pointers)
+      if (p.captured == id) p.stale = true;
+    return false;
+  }
+  if (response.focused && view.input_mode == input_mode::pad) return false;
+  if (response.hovered) return true;
+  return std::nullopt;
+}
+
+void Cx::tooltip(WidgetId id, Rect anchor, const Response& response, std::span<const std::string_view> lines) {
+  if (const std::optional<bool> follows = tooltip_follows(id, response))
+    pending_tooltip = Tooltip{{lines.begin(), lines.end()}, anchor, *follows};
+}
+
+void Cx::tooltip(WidgetId id, Rect anchor, const Response& response, std::vector<std::string> lines) {
+  if (const std::optional<bool> follows = tooltip_follows(id, response))
+    pending_tooltip = Tooltip{std::move(lines), anchor, *follows};
+}
+
 void Cx::paint_tooltip() {
   const std::optional<Tooltip> tip = std::exchange(pending_tooltip, std::nullopt);
   if (!tip) return;

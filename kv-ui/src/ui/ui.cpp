@@ -48,6 +48,15 @@ std::uint32_t Ui::scale_for(const kv_core::options::Options& options, std::uint3
   return options.gui_size == 0 ? automatic : std::min<std::uint32_t>(options.gui_size, automatic);
 }
 
+void Ui::window_contents(const std::vector<std::optional<kv_core::item::ItemStack>>& slots,
+                         const std::optional<kv_core::item::ItemStack>& held) {
+  for (Entry& entry : stack_) entry.screen->window_contents(slots, held);
+}
+
+void Ui::import_status(const menus::ImportReport& report) {
+  for (Entry& entry : stack_) entry.screen->import_status(report);
+}
+
 void Ui::keep_world_screens(bool in_world) {
   std::erase_if(stack_, [&](const Entry& entry) { return entry.screen->flags().in_world != in_world; });
 }
@@ -96,7 +105,7 @@ void Ui::sync(const GameView& view) {
     status_seen_.reset();
     if (rising) cut_stack();
   }
-  if (stack_.empty()) push_boxed(menus::title::TitleScreen::create());
+  if (stack_.empty()) push_boxed(menus::title::TitleScreen::make(shared_.wall_clock()));
 }
 
 void Ui::apply_commands() {
@@ -147,15 +156,13 @@ const screen::Screen* Ui::run_pass(const GameView& view, kv_core::options::Optio
   return ran;
 }
 
-std::uint32_t Ui::hud_mode() const {
+hud::Mode Ui::hud_mode() const {
   const auto any = [&](bool screen::ScreenFlags::*flag) {
     return std::ranges::any_of(stack_, [&](const Entry& e) { return e.screen->flags().*flag; });
   };
-  std::uint32_t mode = 0;
-  if (stack_.empty()) mode |= hud::mode::no_screen;
-  if (!any(&screen::ScreenFlags::hides_hotbar)) mode |= hud::mode::hotbar;
-  if (!any(&screen::ScreenFlags::hides_chat)) mode |= hud::mode::chat;
-  return mode;
+  return {.no_screen = stack_.empty(),
+          .hotbar_allowed = !any(&screen::ScreenFlags::hides_hotbar),
+          .chat_allowed = !any(&screen::ScreenFlags::hides_chat)};
 }
 
 void Ui::draw_hud(const GameView& view, kv_core::options::Options& options, float dt) {
@@ -217,7 +224,7 @@ bool Ui::event_without_screen(const UiEvent& event, const GameView& view, kv_cor
   pass_items_.clear();
   {
     cx::Cx cx(view, options, *font_, scratch_, state_, shared_, pass_items_, &event, 0);
-    hud::draw(hud_, cx, hud::mode::no_screen | hud::mode::hotbar | hud::mode::chat);
+    hud::draw(hud_, cx, hud::Mode{});
   }
 
   bool consumed = known;

@@ -80,18 +80,8 @@ bool Cx::icon_button(WidgetId id, Rect rect, std::string_view picture, std::stri
   const ButtonFace face = button_face(id, rect, true, false);
   icon(picture, lowered(rect, face.press_offset), rect.w >= 36 ? 2 : 1);
 
-  const bool pad_mode = view.input_mode == input_mode::pad;
-  if (face.long_pressed) {
-    // The tooltip was what the finger wanted: its release must not click.
-    pending_tooltip = Tooltip{{std::string(tip)}, rect, false};
-    for (state::Pointer& p : ui.pointers)
-      if (p.captured == id) p.stale = true;
-  } else if (face.focused && (face.hovered || pad_mode)) {
-    pending_tooltip = Tooltip{{std::string(tip)}, rect, !pad_mode};
-  } else if (face.hovered) {
-    pending_tooltip = Tooltip{{std::string(tip)}, rect, true};
-  }
-
+  const std::string_view lines[] = {tip};
+  tooltip(id, rect, face, lines);
   if (!face.clicked()) return false;
   click_feedback();
   return true;

@@ -1,6 +1,7 @@
 #include "kv_core/font.hpp"
 #include "kv_core/numeric.hpp"
 #include "kv_ui/cx.hpp"
+#include "kv_ui/menus/style.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +10,8 @@ namespace kv_ui::cx {
 
 namespace {
 
-constexpr kv_core::Color dimmed = kv_core::Color::rgba(18, 13, 24, 150);
-constexpr kv_core::Color note_line = kv_core::Color::rgba(178, 170, 184, 255);
 constexpr float line_pitch = 10;
 constexpr float note_pitch = 11;
-
-// The GUI pixels of a fingertip: 44 physical pixels, rounded up.
-float fingertip(const GameView& view) { return std::ceil(44 * view.pixel); }
 
 std::int32_t wrap_width(float width) { return kv_core::numeric::saturate_cast<std::int32_t>(width); }
 
@@ -24,7 +20,7 @@ std::int32_t wrap_width(float width) { return kv_core::numeric::saturate_cast<st
 PanelAreas Cx::screen_panel(std::string_view title, float width, float height) {
   const auto [window_w, window_h] = view.size;
   const auto [inset_left, inset_top, inset_right, inset_bottom] = view.insets;
-  fill({0, 0, window_w, window_h}, dimmed);
+  fill({0, 0, window_w, window_h}, menus::dim);
 
   // Centred in the safe area, 2 pixels from its edges.
   const auto place = [](float size, float lead, float trail, float wanted) {
@@ -37,14 +33,13 @@ PanelAreas Cx::screen_panel(std::string_view title, float width, float height) {
   nine("ui_panel", {x, y, w, h}, 4);
 
   const Rect inner{x + 7, y + 7, std::max(w - 14, 0.0f), std::max(h - 14, 0.0f)};
-  const bool touch = view.input_mode == input_mode::touch;
   const float scale = large_touch_scale();
-  const float header = scale == 2 ? 20 : 14;
+  const float header = menus::title_band(view);
   const float title_offset = scale == 2 ? 8 : 5;
   text(fit(title, (inner.w - 2) / scale), {std::round(inner.x + 1), std::round(inner.y + title_offset - 3.5f * scale)},
        style::heading, scale, false);
 
-  const float footer = std::min(touch ? std::max(fingertip(view), 20.0f) : 20.0f, inner.h);
+  const float footer = std::min(menus::button_height(view), inner.h);
   return {{inner.x, inner.y + header, inner.w, std::max(inner.h - header - footer - 8, 1.0f)},
           {inner.x, inner.y + inner.h - footer, inner.w, footer}};
 }
@@ -58,7 +53,7 @@ void Cx::empty_note(Rect rect, std::span<const std::string_view> texts) {
   const float first = rect.y + (rect.h - note_pitch * static_cast<float>(lines.size())) / 2;
   for (std::size_t k = 0; k < lines.size(); ++k)
     label({rect.x, first + note_pitch * static_cast<float>(k), rect.w, 10}, lines[k],
-          k == 0 ? style::white : note_line);
+          k == 0 ? style::white : menus::second_line);
 }
 
 float Cx::wrapped_text(std::string_view text, float x, float y, float width, kv_core::Color color) {
