@@ -5,12 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
-jobs=$(nproc)
+# KV_JOBS caps the compiler and test processes run at once (default: one a core).
+jobs=${KV_JOBS:-$(nproc)}
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_WERROR=ON
-cmake --build build/release
+cmake --build build/release --parallel "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_BENCH=OFF -DKV_WERROR=ON
-cmake --build build/asan
+cmake --build build/asan --parallel "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs"

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config ccache
+  # the fast linker the build picks when it is there (cmake/KvLinker.cmake)
+  mold
   # libraries
   libsdl2-dev libepoxy-dev libegl-dev libgl-dev libtomlplusplus-dev nlohmann-json3-dev zlib1g-dev libssl-dev
   libpng-dev libspdlog-dev libfmt-dev libglm-dev robin-map-dev libfreetype-dev libfontconfig-dev libicu-dev
