@@ -1,6 +1,6 @@
 # Links with the fastest linker the compiler can drive: mold, then lld, else
 # the compiler's default. The sanitizer build's test programs carry large debug
-# sections, and GNU ld spends most of a rebuild linking them.
+# sections, which is where the linker's speed shows most.
 # -DKV_LINKER=<name> picks one (for example bfd); the choice is cached.
 include(CheckLinkerFlag)
 
