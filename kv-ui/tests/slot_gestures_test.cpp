@@ -154,11 +154,11 @@ TEST_F(SlotGestures, APrimaryDragSpreadsTheCarriedStackAndItsReleaseIsNoClick) {
   EXPECT_TRUE(seen.empty());
   keep(run.move(x_of(11), y));
   keep(run.move(x_of(12), y));
-  keep(run.move(x_of(11), y));  // once in the drag is enough
+  keep(run.move(x_of(10), y));  // once in the drag is enough
   EXPECT_EQ(clicks(seen), (std::vector{clicked(10, 30, true), clicked(11, 30), clicked(12, 30)}));
   EXPECT_EQ(count_of(seen, ui_click), 0u);
 
-  const Call release = run.release(x_of(11), y);
+  const Call release = run.release(x_of(10), y);  // on the slot that took the press
   EXPECT_EQ(release.actions, (Actions{{UiActionKind::ClickSlot, clicked(65535, 31)}, ui_click}));
   EXPECT_FALSE(gestures.drag);
 }
