@@ -49,9 +49,9 @@ bool Cx::visible(Rect rect) const {
 }
 
 std::optional<Rect> Cx::focused_rect() const {
-  const auto item = std::ranges::find(focus_items, ui.focus, [](const state::FocusItem& f) { return std::optional(f.id); });
-  if (!ui.focus || item == focus_items.end()) return std::nullopt;
-  return item->rect;
+  if (!ui.focus) return std::nullopt;
+  const auto item = std::ranges::find(focus_items, *ui.focus, &state::FocusItem::id);
+  return item == focus_items.end() ? std::nullopt : std::optional(item->rect);
 }
 
 void Cx::click_feedback() {
