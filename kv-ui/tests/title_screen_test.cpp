@@ -101,6 +101,9 @@ TEST(TitleScreen, ADismissedTextStaysHiddenUntilTheHostClearsIt) {
     run.view.status = "Kicked";
     run.draw();
     EXPECT_TRUE(run.shows("Kicked")) << by_button;
+    run.back();
+    run.draw();
+    EXPECT_TRUE(run.shows_menu()) << by_button;
 
     run.view.status.reset();
     run.draw();
@@ -232,10 +235,11 @@ TEST(TitleScreen, OnTouchTheFourthRowIsOptionsAlone) {
     ASSERT_TRUE(options);
     // The right end of the 200-pixel column, centred in 320.
     const Call call = run.tap(255, options->paint.position[1] + 3);
-    if (touch)
+    if (touch) {
       EXPECT_EQ(call.stack.pushed, std::vector<std::type_index>{typeid(kv_ui::menus::options::OptionsScreen)});
-    else
+    } else {
       EXPECT_EQ(call.requests(), (Actions{{UiActionKind::QuitGame}}));
+    }
   }
 }
 
@@ -345,6 +349,9 @@ TEST(TitleScreen, SnowFallsWithTheChristmasPackAndItsPictures) {
       const std::vector<Seen<Paint::Image>> small = images_named(run.frame(), "pack_snowflake_small");
       flakes.insert(flakes.end(), small.begin(), small.end());
       EXPECT_EQ(flakes.size(), c.flakes) << clock;
+      if (c.flakes > 0 && clock == 0) {  // flake 1, small, from its hash alone
+        EXPECT_EQ(small[1].paint.rect, (Rect{200, 169, 5, 5}));
+      }
       for (const Seen<Paint::Image>& flake : flakes) {
         EXPECT_GE(flake.paint.rect.y, -8) << clock;
         EXPECT_LE(flake.paint.rect.y, 240 + 8) << clock;
