@@ -13,9 +13,13 @@ using kv_ui::inventory::catalog::CreativeMemory;
 using kv_ui::inventory::catalog::Entry;
 using kv_ui::inventory::catalog::ItemId;
 
-// Glass of three kinds, stones named every way "stone" can be met, and a
+// Glass of three kinds, a windowsill, stones named every way "stone" can be met, and a
 // hidden item that pictures the builder tab.
 constexpr std::string_view items = R"(
+[[item]]
+id = 'bay_windowsill'
+name = 'Bay Windowsill'
+tab = 'deco'
 [[item]]
 id = 'cobblestone'
 name = 'Cobblestone'
@@ -113,10 +117,10 @@ TEST_F(CatalogTest, EntriesAreTheShownItemsInRegistryOrder) {
 
 TEST_F(CatalogTest, WindowFindsGlassAndPanesWhateverTheirNames) {
   EXPECT_EQ(catalog.search("window"),
-            ids({"window_box", "glass", "red_stained_glass", "glass_pane"}));  // the word in the name first
+            ids({"window_box", "glass", "red_stained_glass", "glass_pane", "bay_windowsill"}));  // the word in the name first
   EXPECT_EQ(catalog.search("  WINDOW "), catalog.search("window"));
   // A part of the word: the name beginning with it comes first.
-  EXPECT_EQ(catalog.search("wind"), ids({"window_box", "glass", "red_stained_glass", "glass_pane"}));
+  EXPECT_EQ(catalog.search("wind"), ids({"window_box", "bay_windowsill", "glass", "red_stained_glass", "glass_pane"}));
   EXPECT_EQ(catalog.search("red window"), ids({"red_stained_glass"}));
 }
 
