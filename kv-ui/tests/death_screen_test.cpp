@@ -28,7 +28,7 @@ struct Dead : ScreenRunner {
 TEST(DeathScreen, TheUiPutsItUpWithItsFlags) {
   Dead run;
   ASSERT_EQ(run.ui.stack().size(), 1u);
-  EXPECT_EQ(typeid(*run.ui.stack().back().screen), typeid(DeathScreen));
+  EXPECT_NE(dynamic_cast<const DeathScreen*>(run.ui.stack().back().screen.get()), nullptr);
   EXPECT_EQ(DeathScreen().flags(), (kv_ui::screen::ScreenFlags{.in_world = true, .hides_hotbar = true}));
   EXPECT_TRUE(find_text(run.frame(), "You Died"));
   const std::vector<Seen<Paint::Fill>> fills = seen<Paint::Fill>(run.frame());
