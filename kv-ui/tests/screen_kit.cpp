@@ -138,7 +138,10 @@ Call ScreenRunner::run(Step&& step) {
          (before[kept].fresh || !after[kept].fresh))
     ++kept;
   call.stack.popped = before.size() - kept;
-  for (std::size_t i = kept; i < after.size(); ++i) call.stack.pushed.emplace_back(typeid(*after[i].screen));
+  for (std::size_t i = kept; i < after.size(); ++i) {
+    const kv_ui::screen::Screen& pushed = *after[i].screen;
+    call.stack.pushed.emplace_back(typeid(pushed));
+  }
   return call;
 }
 
