@@ -3,7 +3,7 @@
 // What a section shows besides its static quads, drawn by the scene code
 // every frame: particle emitters, candle flames, sign texts, moving piston
 // parts, pictures and armour stands. Gathered cell by cell while the section
-// is meshed; none of them is gathered yet.
+// is meshed.
 
 #include "kv_core/block.hpp"
 #include "kv_core/math.hpp"
