@@ -113,6 +113,17 @@ TEST_F(MesherTest, MeshesFluidCellsAndTheWaterAroundWaterPlants) {
   EXPECT_EQ(alone[0].tint, 3);
 }
 
+TEST_F(MesherTest, GathersTheExtrasOfItsCells) {
+  kv_test::put(world, {4, 20, 4}, registry->state("torch"));
+  kv_test::put(world, {6, 20, 4}, stone);
+  kv_test::put_entity(world, {6, 20, 4}, kv_core::blockentity::SignText{{"a", "", "", ""}, 0});
+  const Mesh mesh = mesher()->mesh(capture({0, 1, 0}), true);
+  ASSERT_EQ(mesh.extras.emitters.size(), 1u);
+  EXPECT_EQ(mesh.extras.emitters[0].pos, BlockPos(4, 20, 4));
+  ASSERT_EQ(mesh.extras.signs.size(), 1u);
+  EXPECT_EQ(mesh.extras.signs[0].pos, BlockPos(6, 20, 4));
+}
+
 TEST_F(MesherTest, WovenCheckerboardsMeetTheQuadCap) {
   kv_core::weave::Cells cells;
   for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = (i / 16 + i % 16) % 2 == 0 ? 0 : kv_core::weave::empty_cell;

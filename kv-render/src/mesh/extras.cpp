@@ -17,6 +17,9 @@ namespace {
 
 constexpr std::uint8_t no_emitter = 255;
 
+constexpr std::string_view emitter_tags[] = {"emit_smoke",  "emit_flame",  "emit_steam",
+                                             "emit_petals", "emit_sparks", "emit_bubbles"};
+
 // The particles a block gives off, by the first rule that holds.
 std::uint8_t emitter_kind(const snapshot::Snapshot& snapshot, const kv_core::registry::Registry& registry,
                           const Block& block, BlockPos cell, StateId state) {
@@ -44,10 +47,8 @@ std::uint8_t emitter_kind(const snapshot::Snapshot& snapshot, const kv_core::reg
     if (name.starts_with("cherry")) return 15;
     if (name.starts_with("maple")) return 16;
   }
-  constexpr std::string_view tags[] = {"emit_smoke",  "emit_flame",  "emit_steam",
-                                       "emit_petals", "emit_sparks", "emit_bubbles"};
-  for (std::uint8_t i = 0; i < std::size(tags); ++i) {
-    if (block.has_tag(tags[i])) return static_cast<std::uint8_t>(3 + i);
+  for (std::uint8_t i = 0; i < std::size(emitter_tags); ++i) {
+    if (block.has_tag(emitter_tags[i])) return static_cast<std::uint8_t>(3 + i);
   }
   return no_emitter;
 }
@@ -59,6 +60,21 @@ std::uint8_t facing_byte(const Block& block, StateId state) {
 }
 
 }  // namespace
+
+bool Extras::from_state(const Block& block) {
+  switch (block.shape.kind) {
+    case ShapeKind::portal:
+    case ShapeKind::wire:
+    case ShapeKind::torch:
+    case ShapeKind::fluid:
+    case ShapeKind::candle:
+      return true;
+    default:
+      return block.name == "fire" || block.name == "note_block" || block.has_tag("leaves") ||
+             std::any_of(std::begin(emitter_tags), std::end(emitter_tags),
+                         [&](std::string_view tag) { return block.has_tag(tag); });
+  }
+}
 
 void Extras::collect(const snapshot::Snapshot& snapshot, const kv_core::registry::Registry& registry, BlockPos cell,
                      StateId state) {

@@ -38,7 +38,8 @@ Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
     state_kinds_[state] = static_cast<std::uint8_t>(
         (opaque ? kind_opaque_cube : 0) | (shapes::rebuilt(block) ? kind_rebuilt : 0) |
         (block.shape.kind == ShapeKind::fluid ? kind_fluid : 0) |
-        (kv_core::physics::is_water_plant(block) ? kind_water_plant : 0));
+        (kv_core::physics::is_water_plant(block) ? kind_water_plant : 0) |
+        (extras::Extras::from_state(block) ? kind_extras : 0));
   }
   cache_ = std::make_unique<CacheCell[]>(count);
 }
@@ -82,8 +83,11 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
         const StateId state = snapshot.blocks[Snapshot::index(cell)];
         if (state == 0 || state == snapshot::unloaded || state >= state_count) continue;
         const Block& block = registry_->block_of(state);
-        mesh.extras.collect(snapshot, *registry_, cell, state);
         const std::uint8_t kind = state_kinds_[state];
+        // Most cells add no extras: only ask those that may.
+        if ((kind & kind_extras) || (!snapshot.entities.empty() && snapshot.entity(cell))) {
+          mesh.extras.collect(snapshot, *registry_, cell, state);
+        }
         if (kind & (kind_fluid | kind_water_plant)) {
           // A water plant stands in the water it finds beside or above it.
           const BlockPos pos = snapshot.origin() + cell;

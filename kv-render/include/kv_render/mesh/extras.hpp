@@ -74,6 +74,10 @@ struct Extras {
   std::vector<Photo> pictures;
   std::vector<Stand> stands;
 
+  // Whether a cell of the block may add an emitter or candle flames; any
+  // other block adds extras only through its cell's block entity.
+  static bool from_state(const kv_core::block::Block& block);
+
   // Adds the extras of one non-air cell, in local coordinates.
   void collect(const snapshot::Snapshot& snapshot, const kv_core::registry::Registry& registry, BlockPos cell,
                StateId state);
