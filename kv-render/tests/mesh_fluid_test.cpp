@@ -26,10 +26,14 @@ constexpr float full = 8.0f / 9;
 class Fluids : public kv_test::ShapeWorld {
  protected:
   Fluids() {
-    water = add({.name = "water", .shape = ShapeKind::fluid, .props = {Prop::level}, .alternates = {120, 121},
-                 .flags = 0});
+    water =
+        add({.name = "water", .shape = ShapeKind::fluid, .props = {Prop::level}, .alternates = {120, 121}, .flags = 0});
     block(water).tint = kv_core::block::Tint::water;
-    lava = add({.name = "lava", .shape = ShapeKind::fluid, .props = {Prop::level}, .alternates = {130}, .flags = 0,
+    lava = add({.name = "lava",
+                .shape = ShapeKind::fluid,
+                .props = {Prop::level},
+                .alternates = {130},
+                .flags = 0,
                 .light = 15});
     stone = add({.name = "stone", .flags = kv_test::opaque_cube});
     glass = add({.name = "glass", .flags = kv_core::block::flag::solid | kv_core::block::flag::full_cube});
@@ -94,24 +98,30 @@ TEST_F(Fluids, Cases) {
     std::function<void(const Quads&)> check;
   };
   const Case cases[] = {
-      {"still pool", {0, 10, 0}, {1, 0},
+      {"still pool",
+       {0, 10, 0},
+       {1, 0},
        [](const Quads& q) {
          for (const vec3& c : q[0].corners) EXPECT_FLOAT_EQ(c.y, full);
          EXPECT_EQ(q[0].layer, 120);
          EXPECT_EQ(q[0].uv[0], vec2(0, 0));
          EXPECT_EQ(q[1].uv[0], vec2(1, 0));  // the underside: corners ne, nw, sw, se
        }},
-      {"source beside air", {10, 10, 0}, {1, 0, 3, 2, 5},
+      {"source beside air",
+       {10, 10, 0},
+       {1, 0, 3, 2, 5},
        [](const Quads& q) {
-         EXPECT_FLOAT_EQ(q[0].corners[1].y, 10 * full / 13);  // north-east: itself and three air cells
-         EXPECT_FLOAT_EQ(q[0].corners[0].y, 20 * full / 22);  // north-west: and the source west
+         EXPECT_FLOAT_EQ(q[0].corners[1].y, 10 * full / 13);     // north-east: itself and three air cells
+         EXPECT_FLOAT_EQ(q[0].corners[0].y, 20 * full / 22);     // north-west: and the source west
          EXPECT_EQ(q[2].uv[0], vec2(0, 1 - q[0].corners[3].y));  // south side cut at the surface
          EXPECT_EQ(q[2].corners[0], vec3(0, q[0].corners[3].y, 0.999f));
          EXPECT_EQ(q[2].layer, 121);
        }},
       {"water under water", {20, 10, 0}, {3, 4, 2, 0}, nullptr},
       {"unloaded east, glass south", {31, 10, 5}, {1, 0, 3, 4, 2}, nullptr},
-      {"lava", {-10, 10, 0}, {1, 0, 3, 4, 2, 5, 0},
+      {"lava",
+       {-10, 10, 0},
+       {1, 0, 3, 4, 2, 5, 0},
        [](const Quads& q) {
          for (const Quad& quad : q) EXPECT_EQ(quad.flags, flag::flat | flag::glow);
          EXPECT_EQ(q[0].layer, 130);
@@ -161,8 +171,8 @@ TEST_F(Fluids, FlowFollowsTheCellBelowAnOpenSide) {
       vec2(0.5f - 0.5f * f.y - 0.5f * f.x, 0.5f + 0.5f * f.y - 0.5f * f.x),
   };
   for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(top.uv[i], expected[i], 1e-6f))) << i << ": " << top.uv[i].x << " "
-                                                                               << top.uv[i].y;
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(top.uv[i], expected[i], 1e-6f)))
+        << i << ": " << top.uv[i].x << " " << top.uv[i].y;
   }
 }
 

@@ -22,10 +22,17 @@ class Lamps : public kv_test::ShapeWorld {
  protected:
   Lamps() {
     using kv_core::block::shape_props;
-    torch = add({.name = "torch", .shape = ShapeKind::torch, .props = shape_props(ShapeKind::torch),
-                 .alternates = {110}, .flags = 0, .light = 14});
-    lantern = add({.name = "lantern", .shape = ShapeKind::lantern, .props = shape_props(ShapeKind::lantern),
-                   .flags = 0, .light = 15});
+    torch = add({.name = "torch",
+                 .shape = ShapeKind::torch,
+                 .props = shape_props(ShapeKind::torch),
+                 .alternates = {110},
+                 .flags = 0,
+                 .light = 14});
+    lantern = add({.name = "lantern",
+                   .shape = ShapeKind::lantern,
+                   .props = shape_props(ShapeKind::lantern),
+                   .flags = 0,
+                   .light = 15});
     candle = add({.name = "candle", .shape = ShapeKind::candle, .props = shape_props(ShapeKind::candle), .flags = 0});
     chain = add({.name = "chain", .shape = ShapeKind::chain, .props = {Prop::axis}, .flags = 0});
     portal = add({.name = "portal", .shape = ShapeKind::portal, .props = {Prop::axis}, .flags = 0, .light = 11});
@@ -104,7 +111,8 @@ TEST_F(Lamps, CandlesChainsAndPortals) {
 TEST_F(Lamps, FourCandlesMakeThirtyTwoQuadsOnceEmitted) {
   // The wicks are double-sided: drawn twice.
   auto registry = std::make_shared<kv_core::registry::Registry>(world.registry);
-  const kv_render::mesh::Mesher mesher(registry, std::make_shared<const std::vector<kv_render::textures::mips::Alpha>>());
+  const kv_render::mesh::Mesher mesher(registry,
+                                       std::make_shared<const std::vector<kv_render::textures::mips::Alpha>>());
   auto snapshot = kv_render::mesh::snapshot::Snapshot::empty({0, 0, 0}, 0);
   snapshot.blocks[kv_render::mesh::snapshot::Snapshot::index(3, 3, 3)] = state(candle, {{Prop::count, 3}});
   EXPECT_EQ(mesher.mesh(snapshot, true).quads(), 32u);

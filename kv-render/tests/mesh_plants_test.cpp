@@ -1,7 +1,5 @@
 #include "shape_world.hpp"
 
-#include <glm/gtc/epsilon.hpp>
-
 #include <functional>
 
 namespace {
@@ -14,11 +12,10 @@ using kv_core::block::StateId;
 using kv_core::math::BlockPos;
 using kv_render::mesh::quad::Quad;
 using kv_test::bounds;
+using kv_test::near;
 namespace flag = kv_render::mesh::quad::flag;
 namespace shapes = kv_render::mesh::shapes;
 using Quads = std::vector<Quad>;
-
-bool near(vec3 a, vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
 
 class PlantsAndFurniture : public kv_test::ShapeWorld {
  protected:
@@ -34,10 +31,12 @@ class PlantsAndFurniture : public kv_test::ShapeWorld {
     water = add({.name = "water", .shape = ShapeKind::fluid, .props = {level}, .flags = 0});
     pot = add({.name = "pot", .shape = ShapeKind::flower_pot});
     bush = add({.name = "bush", .shape = ShapeKind::model});
-    door = add({.name = "door", .shape = ShapeKind::door, .props = kv_core::block::shape_props(ShapeKind::door),
+    door = add({.name = "door",
+                .shape = ShapeKind::door,
+                .props = kv_core::block::shape_props(ShapeKind::door),
                 .alternates = {30, 31}});
-    trapdoor = add({.name = "trapdoor", .shape = ShapeKind::trapdoor,
-                    .props = kv_core::block::shape_props(ShapeKind::trapdoor)});
+    trapdoor = add(
+        {.name = "trapdoor", .shape = ShapeKind::trapdoor, .props = kv_core::block::shape_props(ShapeKind::trapdoor)});
     cake = add({.name = "cake", .shape = ShapeKind::cake, .props = {bites}, .alternates = {40}});
     sign = add({.name = "sign", .shape = ShapeKind::sign, .props = kv_core::block::shape_props(ShapeKind::sign)});
     bench = add({.name = "bench", .shape = ShapeKind::model, .props = {facing}});
@@ -103,22 +102,51 @@ TEST_F(PlantsAndFurniture, EdgeCases) {
     std::function<void(const Quads&)> check;
   };
   const Case cases[] = {
-      {"crop past its textures", state(crop, {{age, 7}}), {0, 10, 0}, nullptr, 4, {{0, -1, 0}, {16, 15, 16}},
+      {"crop past its textures",
+       state(crop, {{age, 7}}),
+       {0, 10, 0},
+       nullptr,
+       4,
+       {{0, -1, 0}, {16, 15, 16}},
        [](const Quads& q) { EXPECT_EQ(q[0].layer, 22); }},
-      {"crop without textures", state(bare_crop, {{age, 2}}), {0, 10, 0}, nullptr, 4, {{0, -1, 0}, {16, 15, 16}},
+      {"crop without textures",
+       state(bare_crop, {{age, 2}}),
+       {0, 10, 0},
+       nullptr,
+       4,
+       {{0, -1, 0}, {16, 15, 16}},
        [](const Quads& q) { EXPECT_EQ(q[0].layer, 3); }},
-      {"pad over water", state(pad), {0, 21, 0}, nullptr, 1, {vec3(0, 16 * (1.0f / 64 - 1.0f / 9), 0), {16, 16 * (1.0f / 64 - 1.0f / 9), 16}},
+      {"pad over water",
+       state(pad),
+       {0, 21, 0},
+       nullptr,
+       1,
+       {vec3(0, 16 * (1.0f / 64 - 1.0f / 9), 0), {16, 16 * (1.0f / 64 - 1.0f / 9), 16}},
        [](const Quads& q) { EXPECT_EQ(q[0].flags, flag::flat | flag::double_sided); }},
       {"pad on the ground", state(pad), {0, 10, 0}, nullptr, 1, {{0, 0.25f, 0}, {16, 0.25f, 16}}, nullptr},
-      {"pot of an unknown plant", state(pot), {0, 10, 0}, &unknown, 6, {{5, 0, 5}, {11, 6, 11}},
+      {"pot of an unknown plant",
+       state(pot),
+       {0, 10, 0},
+       &unknown,
+       6,
+       {{5, 0, 5}, {11, 6, 11}},
        [](const Quads& q) { EXPECT_EQ(q[1].uv[0], vec2(5, 5) / 16.0f); }},
-      {"pot of a model plant", state(pot), {0, 10, 0}, &potted, 7, {{5, 0, 5}, {11, 12, 11}},
+      {"pot of a model plant",
+       state(pot),
+       {0, 10, 0},
+       &potted,
+       7,
+       {{5, 0, 5}, {11, 12, 11}},
        [](const Quads& q) {
          EXPECT_EQ(bounds({q[6]}).min, vec3(5, 12, 5));  // the bush's top, 0.375 the size, on the rim
          EXPECT_EQ(bounds({q[6]}).max, vec3(11, 12, 11));
          EXPECT_TRUE(q[6].flags & flag::flat);
        }},
-      {"open right-hinged door", state(door, {{facing, 2}, {open, 1}, {hinge, 1}}), {0, 10, 0}, nullptr, 6,
+      {"open right-hinged door",
+       state(door, {{facing, 2}, {open, 1}, {hinge, 1}}),
+       {0, 10, 0},
+       nullptr,
+       6,
        {{13, 0, 0}, {16, 16, 16}},
        [](const Quads& q) {
          EXPECT_EQ(q[4].uv[0], vec2(16, 0) / 16.0f);  // west mirrored
@@ -127,25 +155,65 @@ TEST_F(PlantsAndFurniture, EdgeCases) {
          EXPECT_EQ(q[0].uv[2], vec2(3, 16) / 16.0f);  // not across the thin axis: its own size
          EXPECT_EQ(q[0].layer, 30);
        }},
-      {"upper half of a closed door facing east", state(door, {{facing, 3}, {half, 1}}), {0, 10, 0}, nullptr, 6,
-       {{0, 0, 0}, {3, 16, 16}}, [](const Quads& q) { EXPECT_EQ(q[0].layer, 31); }},
-      {"closed upper trapdoor facing east, not turned", state(trapdoor, {{facing, 3}, {half, 1}}), {0, 10, 0}, nullptr,
-       6, {{0, 13, 0}, {16, 16, 16}}, nullptr},
-      {"open trapdoor facing east", state(trapdoor, {{facing, 3}, {open, 1}}), {0, 10, 0}, nullptr, 6,
-       {{0, 0, 0}, {3, 16, 16}}, nullptr},
-      {"cake with three bites", state(cake, {{bites, 3}}), {0, 10, 0}, nullptr, 6, {{7, 0, 1}, {15, 8, 15}},
+      {"upper half of a closed door facing east",
+       state(door, {{facing, 3}, {half, 1}}),
+       {0, 10, 0},
+       nullptr,
+       6,
+       {{0, 0, 0}, {3, 16, 16}},
+       [](const Quads& q) { EXPECT_EQ(q[0].layer, 31); }},
+      {"closed upper trapdoor facing east, not turned",
+       state(trapdoor, {{facing, 3}, {half, 1}}),
+       {0, 10, 0},
+       nullptr,
+       6,
+       {{0, 13, 0}, {16, 16, 16}},
+       nullptr},
+      {"open trapdoor facing east",
+       state(trapdoor, {{facing, 3}, {open, 1}}),
+       {0, 10, 0},
+       nullptr,
+       6,
+       {{0, 0, 0}, {3, 16, 16}},
+       nullptr},
+      {"cake with three bites",
+       state(cake, {{bites, 3}}),
+       {0, 10, 0},
+       nullptr,
+       6,
+       {{7, 0, 1}, {15, 8, 15}},
        [](const Quads& q) {
          EXPECT_EQ(q[4].layer, 40);
          EXPECT_EQ(q[5].layer, 6);
        }},
-      {"hanging sign", state(sign, {{face, 2}, {facing, 2}}), {0, 10, 0}, nullptr, 12, {{0, 0, 7}, {16, 16, 9}},
+      {"hanging sign",
+       state(sign, {{face, 2}, {facing, 2}}),
+       {0, 10, 0},
+       nullptr,
+       12,
+       {{0, 0, 7}, {16, 16, 9}},
        nullptr},
-      {"wall sign facing south", state(sign, {{face, 1}, {facing, 0}}), {0, 10, 0}, nullptr, 6,
-       {{0, 4.5f, 0}, {16, 12.5f, 2}}, nullptr},
-      {"model between two like neighbours", state(bench, {{facing, 2}}), {7, 20, 8}, nullptr, 1,
-       {{0, 16, 0}, {3, 16, 16}}, nullptr},
-      {"model with one like neighbour", state(bench, {{facing, 2}}), {9, 20, 12}, nullptr, 1,
-       {{0, 16, 0}, {2, 16, 16}}, nullptr},
+      {"wall sign facing south",
+       state(sign, {{face, 1}, {facing, 0}}),
+       {0, 10, 0},
+       nullptr,
+       6,
+       {{0, 4.5f, 0}, {16, 12.5f, 2}},
+       nullptr},
+      {"model between two like neighbours",
+       state(bench, {{facing, 2}}),
+       {7, 20, 8},
+       nullptr,
+       1,
+       {{0, 16, 0}, {3, 16, 16}},
+       nullptr},
+      {"model with one like neighbour",
+       state(bench, {{facing, 2}}),
+       {9, 20, 12},
+       nullptr,
+       1,
+       {{0, 16, 0}, {2, 16, 16}},
+       nullptr},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);

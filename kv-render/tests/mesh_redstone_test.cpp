@@ -1,7 +1,5 @@
 #include "shape_world.hpp"
 
-#include <glm/gtc/epsilon.hpp>
-
 #include <functional>
 
 namespace {
@@ -14,10 +12,9 @@ using kv_core::block::StateId;
 using kv_core::math::BlockPos;
 using kv_render::mesh::quad::Quad;
 using kv_test::bounds;
+using kv_test::near;
 namespace flag = kv_render::mesh::quad::flag;
 using Quads = std::vector<Quad>;
-
-bool near(vec3 a, vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
 
 class Redstone : public kv_test::ShapeWorld {
  protected:
@@ -26,18 +23,25 @@ class Redstone : public kv_test::ShapeWorld {
     wire = add({.name = "wire", .shape = ShapeKind::wire, .props = {Prop::power}, .alternates = {60, 61}, .flags = 0});
     stone = add({.name = "stone", .flags = kv_test::opaque_cube});
     rail = add({.name = "rail", .shape = ShapeKind::rail, .props = {Prop::shape}, .alternates = {70}});
-    powered_rail = add({.name = "powered_rail", .shape = ShapeKind::rail, .props = {Prop::shape, Prop::powered},
-                        .alternates = {71}});
-    repeater = add({.name = "repeater", .shape = ShapeKind::repeater, .props = shape_props(ShapeKind::repeater),
+    powered_rail = add(
+        {.name = "powered_rail", .shape = ShapeKind::rail, .props = {Prop::shape, Prop::powered}, .alternates = {71}});
+    repeater = add({.name = "repeater",
+                    .shape = ShapeKind::repeater,
+                    .props = shape_props(ShapeKind::repeater),
                     .alternates = {80, 81}});
-    comparator = add({.name = "comparator", .shape = ShapeKind::comparator,
-                      .props = shape_props(ShapeKind::comparator), .alternates = {80, 81}});
-    lever = add({.name = "lever", .shape = ShapeKind::lever, .props = shape_props(ShapeKind::lever),
-                 .alternates = {90}});
+    comparator = add({.name = "comparator",
+                      .shape = ShapeKind::comparator,
+                      .props = shape_props(ShapeKind::comparator),
+                      .alternates = {80, 81}});
+    lever =
+        add({.name = "lever", .shape = ShapeKind::lever, .props = shape_props(ShapeKind::lever), .alternates = {90}});
     button = add({.name = "button", .shape = ShapeKind::button, .props = shape_props(ShapeKind::button)});
   }
   void add_torch() {
-    add({.name = "redstone_torch", .shape = ShapeKind::torch, .props = {Prop::lit}, .alternates = {101},
+    add({.name = "redstone_torch",
+         .shape = ShapeKind::torch,
+         .props = {Prop::lit},
+         .alternates = {101},
          .faces = {100, 100, 100, 100, 100, 100}});
   }
 
@@ -60,9 +64,10 @@ TEST_F(Redstone, Wire) {
     std::function<void(const Quads&)> check;
   };
   const Case cases[] = {
-      {"straight", {0, 10, 0}, {61},
-       [](const Quads& q) { EXPECT_TRUE(near(q[0].corners[0], vec3(0, 1.0f / 64, 0))); }},
-      {"dot and two halves", {10, 10, 0}, {60, 61, 61},
+      {"straight", {0, 10, 0}, {61}, [](const Quads& q) { EXPECT_TRUE(near(q[0].corners[0], vec3(0, 1.0f / 64, 0))); }},
+      {"dot and two halves",
+       {10, 10, 0},
+       {60, 61, 61},
        [](const Quads& q) {
          EXPECT_EQ(q[0].corners[0].y, 0.01875f);
          EXPECT_EQ(q[1].corners[0], vec3(1, 1.0f / 64, 1));  // south first, v 0 at the edge
@@ -70,7 +75,9 @@ TEST_F(Redstone, Wire) {
          EXPECT_EQ(q[2].corners[0], vec3(0, 1.0f / 64, 1));  // then west
        }},
       {"alone: a dot and four halves", {30, 10, 0}, {60, 61, 61, 61, 61}, nullptr},
-      {"climbing east", {20, 10, 0}, {61, 61},
+      {"climbing east",
+       {20, 10, 0},
+       {61, 61},
        [](const Quads& q) {
          for (const vec3& c : q[1].corners) EXPECT_EQ(c.x, 1 - 1.0f / 64);
          EXPECT_EQ(q[1].light_face, 4);  // facing into the cell
@@ -104,7 +111,7 @@ TEST_F(Redstone, Rails) {
   EXPECT_EQ(one(state(powered_rail, {{Prop::powered, 1}})).layer, 71);
   EXPECT_EQ(one(state(powered_rail)).layer, 3);
   const Quad ascending = one(state(rail, {{Prop::shape, 2}}));  // ascending_east
-  EXPECT_EQ(ascending.corners[0], vec3(1, 1 + 1.0f / 16, 0));  // turned once, the east half raised
+  EXPECT_EQ(ascending.corners[0], vec3(1, 1 + 1.0f / 16, 0));   // turned once, the east half raised
   EXPECT_EQ(ascending.corners[2], vec3(0, 1.0f / 16, 1));
   EXPECT_EQ(ascending.flags, flag::flat | flag::no_shade | flag::double_sided);
 }

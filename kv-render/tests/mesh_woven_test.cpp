@@ -87,7 +87,7 @@ TEST_F(Woven, RunsShareTheirRodWithEndsOnlyAtTheOpenSides) {
   // Three wall cloths facing north in a row along x: east is A, west is B.
   for (const int x : {0, 1, 2}) kv_test::put(world.world, {x, 10, 0}, cloth_on(1));
   kv_test::put(world.world, {5, 10, 0}, cloth_on(1));
-  kv_test::put(world.world, {5, 11, 0}, cloth_on(1));  // the same piece above
+  kv_test::put(world.world, {5, 11, 0}, cloth_on(1));     // the same piece above
   kv_test::put(world.world, {6, 11, 0}, cloth_on(1, 3));  // beside it, facing another way
   const Quads west_end = quads_of(cloth_on(1), {0, 10, 0});
   ASSERT_EQ(west_end.size(), 2u * 6);

@@ -11,6 +11,7 @@
 #include "kv_test/block_world.hpp"
 #include "kv_test/registry.hpp"
 
+#include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,13 +62,16 @@ class ShapeWorld : public testing::Test {
                                                     bool in_world = true) const {
     std::vector<kv_render::mesh::quad::Quad> quads;
     const auto& registry = world.registry;
-    kv_render::mesh::shapes::shape_quads({registry, world.world, registry.block_of(state), state, entity, pos, in_world},
-                                         quads);
+    kv_render::mesh::shapes::shape_quads(
+        {registry, world.world, registry.block_of(state), state, entity, pos, in_world}, quads);
     return quads;
   }
 
   BlockWorld world;
 };
+
+// Within 1/10000 of a block on every axis.
+inline bool near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
 
 // The smallest box holding every corner of the quads, in pixels.
 inline kv_render::mesh::shapes::PixelBox bounds(const std::vector<kv_render::mesh::quad::Quad>& quads) {

@@ -95,9 +95,8 @@ void Extras::collect(const snapshot::Snapshot& snapshot, const kv_core::registry
   const std::uint8_t light = snapshot.light_at(cell);
   const std::uint8_t sky = light >> 4, lamp = light & 15;
   if (const auto* sign = std::get_if<kv_core::blockentity::SignText>(entity)) {
-    const bool written = std::any_of(sign->lines.begin(), sign->lines.end(), [](const std::string& line) {
-      return !line.empty();
-    });
+    const bool written =
+        std::any_of(sign->lines.begin(), sign->lines.end(), [](const std::string& line) { return !line.empty(); });
     if (!written) return;
     const auto on_wall = static_cast<std::uint8_t>(block.get(state, Prop::face) == 1);
     signs.push_back({sign->lines, pos, sky, lamp, on_wall, facing_byte(block, state), sign->dye});

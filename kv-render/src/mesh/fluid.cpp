@@ -141,8 +141,8 @@ void fluid_quads(const Registry& registry, const BlockSource& source, BlockPos p
     }
     quads.push_back(make({vec3(0, nw, 0), vec3(1, ne, 0), vec3(1, se, 1), vec3(0, sw, 1)}, uv, texture, 1));
     if (!around.opaque_cube(above)) {
-      quads.push_back(
-          make({vec3(1, ne, 0), vec3(0, nw, 0), vec3(0, sw, 1), vec3(1, se, 1)}, {uv[1], uv[0], uv[3], uv[2]}, texture, 0));
+      quads.push_back(make({vec3(1, ne, 0), vec3(0, nw, 0), vec3(0, sw, 1), vec3(1, se, 1)},
+                           {uv[1], uv[0], uv[3], uv[2]}, texture, 0));
     }
   }
 

@@ -96,7 +96,9 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
             const Block& liquid = registry_->blocks[fluid::fluid_block(fluid)];
             quads.clear();
             fluid::fluid_quads(*registry_, snapshot, pos, quads);
-            for (const quad::Quad& quad : quads) emitter.emit(cell, state, liquid, quad, prepare(*this, liquid, quad), true);
+            for (const quad::Quad& quad : quads) {
+              emitter.emit(cell, state, liquid, quad, prepare(*this, liquid, quad), true);
+            }
           }
           if (kind & kind_fluid) continue;
         }

@@ -61,9 +61,9 @@ void lantern(const ShapeContext& context, std::vector<quad::Quad>& quads) {
       {.faces = static_cast<std::uint8_t>(all_faces & ~face_bit(0)), .layout = Layout::lantern_cap});
   if (!hanging) {
     quads.push_back(flagged_quad({vec3(0.59375f, 0.6875f, 0.5f), vec3(0.40625f, 0.6875f, 0.5f),
-                           vec3(0.40625f, 0.5625f, 0.5f), vec3(0.59375f, 0.5625f, 0.5f)},
-                          {vec2(0.6875f, 0), vec2(0.875f, 0), vec2(0.875f, 0.125f), vec2(0.6875f, 0.125f)},
-                          side_texture(block), quad::flag::double_sided));
+                                  vec3(0.40625f, 0.5625f, 0.5f), vec3(0.59375f, 0.5625f, 0.5f)},
+                                 {vec2(0.6875f, 0), vec2(0.875f, 0), vec2(0.875f, 0.125f), vec2(0.6875f, 0.125f)},
+                                 side_texture(block), quad::flag::double_sided));
     // Resting on a short block below.
     const float drop = kv_core::shapes::lantern_drop(context.registry, context.source, context.pos);
     for (quad::Quad& quad : added_since(quads, first)) offset_corners(quad.corners, {0, -drop, 0});
@@ -79,11 +79,11 @@ void candle(const ShapeContext& context, std::vector<quad::Quad>& quads) {
     const float x = spot.x, z = spot.y;
     box(quads, {{x, 0, z}, {x + 2, 6, z + 2}}, one_texture(texture), {.layout = Layout::candle_body});
     const float wz = (z + 1) / 16;
-    quads.push_back(flagged_quad({vec3((x + 1.5f) / 16, 7.0f / 16, wz), vec3((x + 0.5f) / 16, 7.0f / 16, wz),
-                           vec3((x + 0.5f) / 16, 6.0f / 16, wz), vec3((x + 1.5f) / 16, 6.0f / 16, wz)},
-                          {vec2(0.46875f, 0.5625f), vec2(0.53125f, 0.5625f), vec2(0.53125f, 0.625f),
-                           vec2(0.46875f, 0.625f)},
-                          texture, quad::flag::double_sided));
+    quads.push_back(
+        flagged_quad({vec3((x + 1.5f) / 16, 7.0f / 16, wz), vec3((x + 0.5f) / 16, 7.0f / 16, wz),
+                      vec3((x + 0.5f) / 16, 6.0f / 16, wz), vec3((x + 1.5f) / 16, 6.0f / 16, wz)},
+                     {vec2(0.46875f, 0.5625f), vec2(0.53125f, 0.5625f), vec2(0.53125f, 0.625f), vec2(0.46875f, 0.625f)},
+                     texture, quad::flag::double_sided));
   }
   add_flags(added_since(quads, first), quad::flag::flat);
 }
@@ -93,12 +93,12 @@ void chain(const ShapeContext& context, std::vector<quad::Quad>& quads) {
   const std::size_t first = quads.size();
   const TextureId texture = side_texture(block);
   constexpr std::uint8_t flags = quad::flag::flat | quad::flag::double_sided;
-  quads.push_back(flagged_quad({vec3(0.59375f, 1, 0.5f), vec3(0.40625f, 1, 0.5f), vec3(0.40625f, 0, 0.5f),
-                         vec3(0.59375f, 0, 0.5f)},
-                        {vec2(0, 0), vec2(0.1875f, 0), vec2(0.1875f, 1), vec2(0, 1)}, texture, flags));
-  quads.push_back(flagged_quad({vec3(0.5f, 1, 0.40625f), vec3(0.5f, 1, 0.59375f), vec3(0.5f, 0, 0.59375f),
-                         vec3(0.5f, 0, 0.40625f)},
-                        {vec2(0.1875f, 0), vec2(0.375f, 0), vec2(0.375f, 1), vec2(0.1875f, 1)}, texture, flags));
+  quads.push_back(
+      flagged_quad({vec3(0.59375f, 1, 0.5f), vec3(0.40625f, 1, 0.5f), vec3(0.40625f, 0, 0.5f), vec3(0.59375f, 0, 0.5f)},
+                   {vec2(0, 0), vec2(0.1875f, 0), vec2(0.1875f, 1), vec2(0, 1)}, texture, flags));
+  quads.push_back(
+      flagged_quad({vec3(0.5f, 1, 0.40625f), vec3(0.5f, 1, 0.59375f), vec3(0.5f, 0, 0.59375f), vec3(0.5f, 0, 0.40625f)},
+                   {vec2(0.1875f, 0), vec2(0.375f, 0), vec2(0.375f, 1), vec2(0.1875f, 1)}, texture, flags));
   const auto added = added_since(quads, first);
   rotate(added, 45, {0, 1, 0});
   switch (block.get(context.state, Prop::axis)) {
@@ -113,7 +113,9 @@ void chain(const ShapeContext& context, std::vector<quad::Quad>& quads) {
 
 void portal(const ShapeContext& context, std::vector<quad::Quad>& quads) {
   const TextureId texture = side_texture(context.block);
-  const auto sheet = [&](const Corners& corners) { quads.push_back(flagged_quad(corners, whole_texture, texture, lit_flags)); };
+  const auto sheet = [&](const Corners& corners) {
+    quads.push_back(flagged_quad(corners, whole_texture, texture, lit_flags));
+  };
   if (context.block.get(context.state, Prop::axis) == 2) {
     sheet({vec3(0.375f, 1, 0), vec3(0.375f, 1, 1), vec3(0.375f, 0, 1), vec3(0.375f, 0, 0)});
     sheet({vec3(0.625f, 1, 1), vec3(0.625f, 1, 0), vec3(0.625f, 0, 0), vec3(0.625f, 0, 1)});

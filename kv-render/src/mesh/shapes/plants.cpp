@@ -58,7 +58,8 @@ bool offset_in_world(const ShapeContext& context) {
 
 vec3 plant_offset(const Block& block, kv_core::math::BlockPos pos) {
   // Unsigned throughout, so that the products wrap and >> shifts in zeros.
-  std::uint32_t f = (static_cast<std::uint32_t>(pos.x) * 0x9E3779B9u) ^ (static_cast<std::uint32_t>(pos.z) * 0x85EBCA6Bu);
+  std::uint32_t f =
+      (static_cast<std::uint32_t>(pos.x) * 0x9E3779B9u) ^ (static_cast<std::uint32_t>(pos.z) * 0x85EBCA6Bu);
   f ^= f >> 15;
   f *= 0x2C1B3C6Du;
   const auto sixteenth = [&](int shift) { return static_cast<float>((f >> shift) & 15) / 15.0f; };
@@ -78,7 +79,8 @@ void cross(const ShapeContext& context, std::vector<quad::Quad>& quads) {
   const std::size_t first = quads.size();
   const std::size_t alternates = block.extra_textures.size();
   const bool upper = block.get(context.state, Prop::half) == 1;
-  const TextureId texture = !upper || alternates == 0 ? side_texture(block) : block.extra_textures[alternates > 2 ? 1 : 0];
+  const TextureId texture =
+      !upper || alternates == 0 ? side_texture(block) : block.extra_textures[alternates > 2 ? 1 : 0];
   if (block.name == "fire") return fire(quads, texture);
 
   cross_pair(quads, texture, 0.8f, 0, 16);
@@ -141,7 +143,8 @@ void flower_pot(const ShapeContext& context, std::vector<quad::Quad>& quads) {
       furniture::model_boxes(registry.models[plant.shape.model].elements, quads);
       // A small copy resting on the pot's rim.
       for (quad::Quad& quad : added_since(quads, first)) {
-        for (vec3& c : quad.corners) c = vec3((c.x - 0.5f) * 0.375f + 0.5f, c.y * 0.375f + 0.375f, (c.z - 0.5f) * 0.375f + 0.5f);
+        for (vec3& c : quad.corners)
+          c = vec3((c.x - 0.5f) * 0.375f + 0.5f, c.y * 0.375f + 0.375f, (c.z - 0.5f) * 0.375f + 0.5f);
         quad.flags |= quad::flag::flat;
       }
       break;

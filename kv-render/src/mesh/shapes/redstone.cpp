@@ -108,7 +108,8 @@ void wire(const ShapeContext& context, std::vector<quad::Quad>& quads) {
         {vec3(1, y, 0), vec3(1, y, 1), vec3(0.5f, y, 1), vec3(0.5f, y, 0)},
     };
     for (std::size_t side = 0; side < 4; ++side) {
-      if (linked(side)) quads.push_back(quad::Quad::make(halves[side], {vec2(0, 0), vec2(1, 0), vec2(1, 0.5f), vec2(0, 0.5f)}, line));
+      if (linked(side))
+        quads.push_back(quad::Quad::make(halves[side], {vec2(0, 0), vec2(1, 0), vec2(1, 0.5f), vec2(0, 0.5f)}, line));
     }
   }
   // Up the face of a block it climbs, just inside the cell.
