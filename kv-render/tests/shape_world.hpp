@@ -19,7 +19,7 @@
 
 namespace kv_test {
 
-struct BlockSpec {
+struct NewBlock {
   std::string name{};
   kv_core::block::ShapeKind shape = kv_core::block::ShapeKind::cube;
   kv_core::block::Props props{};
@@ -36,17 +36,17 @@ class ShapeWorld : public testing::Test {
  protected:
   ShapeWorld() { world.registry.palette = *kv_core::pixel::Palette::parse(test_palette()); }
 
-  kv_core::block::BlockId add(const BlockSpec& spec) {
+  kv_core::block::BlockId add(const NewBlock& given) {
     kv_core::block::Block block;
-    block.name = spec.name;
-    block.shape.kind = spec.shape;
-    block.props = spec.props;
-    block.flags = spec.flags;
-    block.tags = spec.tags;
-    block.light = spec.light;
-    block.face_textures = spec.faces;
-    block.extra_textures = spec.alternates;
-    block.state_count = static_cast<std::uint16_t>(kv_core::block::state_count(spec.props));
+    block.name = given.name;
+    block.shape.kind = given.shape;
+    block.props = given.props;
+    block.flags = given.flags;
+    block.tags = given.tags;
+    block.light = given.light;
+    block.face_textures = given.faces;
+    block.extra_textures = given.alternates;
+    block.state_count = static_cast<std::uint16_t>(kv_core::block::state_count(given.props));
     return kv_core::registry::push_block(world.registry, std::move(block));
   }
   kv_core::block::Block& block(kv_core::block::BlockId id) { return world.registry.blocks[id]; }
