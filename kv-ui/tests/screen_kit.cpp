@@ -18,7 +18,8 @@ constexpr struct {
     {"ui_button_on", 32, 20},   {"ui_field", 16, 16},        {"ui_field_focus", 16, 16},  {"ui_focus", 16, 16},
     {"ui_grip", 4, 5},          {"ui_knob", 8, 20},          {"ui_knob_hover", 8, 20},    {"ui_panel", 32, 32},
     {"ui_scroll_thumb", 10, 15}, {"ui_scroll_track", 12, 16}, {"ui_tooltip", 16, 16},      {"ui_icon_search", 16, 16},
-    {"ui_icon_close", 9, 9},
+    {"ui_icon_close", 9, 9},    {"ui_slot", 18, 18},         {"ui_worn_head", 16, 16},    {"ui_worn_chest", 16, 16},
+    {"ui_worn_legs", 16, 16},   {"ui_worn_feet", 16, 16},
 };
 
 kv_core::mobdef::Mob player_creature() {
@@ -137,7 +138,10 @@ Call ScreenRunner::run(Step&& step) {
          (before[kept].fresh || !after[kept].fresh))
     ++kept;
   call.stack.popped = before.size() - kept;
-  for (std::size_t i = kept; i < after.size(); ++i) call.stack.pushed.emplace_back(typeid(*after[i].screen));
+  for (std::size_t i = kept; i < after.size(); ++i) {
+    const kv_ui::screen::Screen& pushed = *after[i].screen;
+    call.stack.pushed.emplace_back(typeid(pushed));
+  }
   return call;
 }
 
@@ -176,6 +180,14 @@ Call ScreenRunner::click(std::string_view label) {
 
 Call ScreenRunner::move(float x, float y) { return send({UiEvent::PointerMove{false, {x, y}, 0}}); }
 
+Call ScreenRunner::press(float x, float y, std::uint8_t button) {
+  return send({UiEvent::PointerDown{button, false, {x, y}, 0}});
+}
+
+Call ScreenRunner::release(float x, float y, std::uint8_t button) {
+  return send({UiEvent::PointerUp{button, false, {x, y}, 0}});
+}
+
 Call ScreenRunner::tap(float x, float y) {
   return send({UiEvent::PointerDown{0, true, {x, y}, finger}, UiEvent::PointerUp{0, true, {x, y}, finger}});
 }
@@ -187,6 +199,8 @@ Call ScreenRunner::hold(float x, float y) {
     frame_ = &ui.draw(view.view(registry.registry()), options);
   });
 }
+
+Call ScreenRunner::slide(float x, float y) { return send({UiEvent::PointerMove{true, {x, y}, finger}}); }
 
 Call ScreenRunner::lift(float x, float y) { return send({UiEvent::PointerUp{0, true, {x, y}, finger}}); }
 

@@ -140,10 +140,15 @@ class ScreenRunner {
   Call click(std::string_view label);
   // The mouse moved to a point: what it hovers.
   Call move(float x, float y);
+  // The mouse pressed and released apart, with moves between for a drag.
+  Call press(float x, float y, std::uint8_t button = 0);
+  Call release(float x, float y, std::uint8_t button = 0);
   // A finger down and up at once.
   Call tap(float x, float y);
   // A finger down, held still past the long press and drawn; it stays down until lift.
   Call hold(float x, float y);
+  // The held finger moved.
+  Call slide(float x, float y);
   Call lift(float x, float y);
   Call key(UiKey key, bool shift = false);
   Call key(UiKey::Code code, bool shift = false) { return key(UiKey{code}, shift); }

@@ -2,7 +2,9 @@
 
 #include "emit.hpp"
 #include "shapes/emitters.hpp"
+#include "kv_core/physics.hpp"
 #include "kv_core/registry.hpp"
+#include "kv_render/mesh/fluid.hpp"
 #include "kv_render/mesh/shapes.hpp"
 #include "kv_render/mesh/snapshot.hpp"
 
@@ -32,8 +34,12 @@ Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
   for (std::uint32_t state = 0; state < count; ++state) {
     const auto id = static_cast<StateId>(state);
     const bool opaque = (registry_->flags_of(id) & opaque_cube) == opaque_cube;
-    state_kinds_[state] = static_cast<std::uint8_t>((opaque ? kind_opaque_cube : 0) |
-                                                    (shapes::rebuilt(registry_->block_of(id)) ? kind_rebuilt : 0));
+    const Block& block = registry_->block_of(id);
+    state_kinds_[state] = static_cast<std::uint8_t>(
+        (opaque ? kind_opaque_cube : 0) | (shapes::rebuilt(block) ? kind_rebuilt : 0) |
+        (block.shape.kind == ShapeKind::fluid ? kind_fluid : 0) |
+        (kv_core::physics::is_water_plant(block) ? kind_water_plant : 0) |
+        (extras::Extras::from_state(block) ? kind_extras : 0));
   }
   cache_ = std::make_unique<CacheCell[]>(count);
 }
@@ -77,11 +83,27 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
         const StateId state = snapshot.blocks[Snapshot::index(cell)];
         if (state == 0 || state == snapshot::unloaded || state >= state_count) continue;
         const Block& block = registry_->block_of(state);
-        mesh.extras.collect(snapshot, *registry_, cell, state);
-        // Fluid surfaces, and the water around water plants, are not meshed yet.
-        if (block.shape.kind == ShapeKind::fluid) continue;
+        const std::uint8_t kind = state_kinds_[state];
+        // Most cells add no extras: only ask those that may.
+        if ((kind & kind_extras) || (!snapshot.entities.empty() && snapshot.entity(cell))) {
+          mesh.extras.collect(snapshot, *registry_, cell, state);
+        }
+        if (kind & (kind_fluid | kind_water_plant)) {
+          // A water plant stands in the water it finds beside or above it.
+          const BlockPos pos = snapshot.origin() + cell;
+          const std::uint64_t fluid = fluid::fluid_at(*registry_, snapshot, pos);
+          if (fluid) {
+            const Block& liquid = registry_->blocks[fluid::fluid_block(fluid)];
+            quads.clear();
+            fluid::fluid_quads(*registry_, snapshot, pos, quads);
+            for (const quad::Quad& quad : quads) {
+              emitter.emit(cell, state, liquid, quad, prepare(*this, liquid, quad), true);
+            }
+          }
+          if (kind & kind_fluid) continue;
+        }
 
-        if (state_kinds_[state] & kind_rebuilt) {
+        if (kind & kind_rebuilt) {
           quads.clear();
           shapes::shape_quads(
               {*registry_, snapshot, block, state, snapshot.entity(cell), snapshot.origin() + cell, true}, quads);
@@ -113,8 +135,9 @@ std::vector<quad::Quad> mesh_alone(const kv_core::registry::Registry& registry, 
   }
   std::vector<quad::Quad> quads;
   const Block& block = registry.block_of(state);
-  // A lone fluid has no surface yet.
-  if (block.shape.kind != ShapeKind::fluid) {
+  if (block.shape.kind == ShapeKind::fluid) {
+    fluid::fluid_quads(registry, snapshot, {0, 0, 0}, quads);
+  } else {
     shapes::shape_quads({registry, snapshot, block, state, entity, {0, 0, 0}, false}, quads);
   }
   return quads;

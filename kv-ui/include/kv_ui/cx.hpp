@@ -14,6 +14,7 @@
 // pass: presses and the focus refer to them.
 
 #include "kv_core/ui2d.hpp"
+#include "kv_core/wear.hpp"
 #include "kv_ui/game_view.hpp"
 #include "kv_ui/shared.hpp"
 #include "kv_ui/state.hpp"
@@ -40,6 +41,9 @@ class Font;
 }
 namespace kv_core::options {
 struct Options;
+}
+namespace kv_ui::inventory {
+struct FigureTurn;
 }
 
 namespace kv_ui::cx {
@@ -215,6 +219,26 @@ class Cx {
   // Paints the pass's pending tooltip inside the window and clears it.
   void paint_tooltip();
 
+  // Inventory pieces; their clicks become requests in inventory/gestures.hpp.
+
+  // A slot cell with its stack; its tooltip is the stack's lines, then
+  // `extra`. A cell clipped to half a pixel or less is only a focus item.
+  Response item_slot(WidgetId id, Rect rect, const std::optional<kv_core::item::ItemStack>& stack,
+                     std::optional<std::string_view> extra = std::nullopt);
+  // A worn slot: empty, it shows the picture of what goes there.
+  Response worn_slot(WidgetId id, Rect rect, kv_core::wear::WearSlot slot,
+                     const std::optional<kv_core::item::ItemStack>& stack);
+  // The stack on the pointer, in a cell of side `cell`: under the mouse, or
+  // lifted off the pad's focused cell (else `origin`).
+  void carried(float cell, const kv_core::item::ItemStack& stack, std::optional<Rect> origin);
+  // Keeps the pass's tooltip clear of a carried stack drawn over `rect`.
+  void raise_tooltip(Rect rect);
+  // The player in a field, looking at the pointer; dragging turns them.
+  void player_figure(Rect rect, inventory::FigureTurn& turn);
+  // On touch, a line telling what holding a slot does: right-aligned in
+  // `rect` when it fits, else under the panel when there is room.
+  void touch_hint(std::string_view text, std::optional<Rect> rect, Rect panel);
+
   // Widgets. Each registers its focus item, hit-tests, draws and tells
   // whether it was used in this pass.
 
@@ -331,6 +355,8 @@ class Cx {
   };
 
   bool visible(Rect rect) const;
+  // The rectangle of the focused widget, when this pass listed it.
+  std::optional<Rect> focused_rect() const;
   // Whether the widget's tooltip shows and follows the pointer; none when it does not show.
   std::optional<bool> tooltip_follows(WidgetId id, const Response& response);
   // Draws the frame of a row list and measures it.

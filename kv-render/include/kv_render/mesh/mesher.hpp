@@ -74,6 +74,9 @@ class Mesher {
   struct CacheCell;
   static constexpr std::uint8_t kind_opaque_cube = 1;
   static constexpr std::uint8_t kind_rebuilt = 2;  // its quads depend on its neighbours or its entity
+  static constexpr std::uint8_t kind_fluid = 4;
+  static constexpr std::uint8_t kind_water_plant = 8;  // drawn in the water around it
+  static constexpr std::uint8_t kind_extras = 16;       // may add extras without a block entity
 
   // The quads of a state that depends on nothing else, built and prepared
   // for the emit step on first use.
