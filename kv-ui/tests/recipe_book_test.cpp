@@ -1,3 +1,4 @@
+#include "kv_ui/inventory/gestures.hpp"
 #include "kv_ui/inventory/recipe_book.hpp"
 #include "kv_ui/inventory/search_words.hpp"
 
@@ -7,6 +8,8 @@
 #include "harness.hpp"
 
 #include <gtest/gtest.h>
+
+#include <fmt/format.h>
 
 #include <algorithm>
 
@@ -30,8 +33,13 @@ struct Book : BookBench {
     auto screen = std::make_unique<TestScreen>();
     screen->on_run = [this](kv_ui::cx::Cx& cx) {
       memory = &cx.memory<BookMemory>();
-      book::panel(state, cx, rect, covers, slots, grid, 37, 2, 18);
-      if (with_button) book::button(state, cx, {200, 200, 18, 18});
+      book::panel(state, cx, rect, covers, slots, grid, 37, 2, cell);
+      if (!with_button) return;
+      book::button(state, cx, {200, 200, 18, 18});
+      // A hotbar slot, where the inventory puts the pad focus when nothing has it.
+      const kv_ui::state::WidgetId hotbar = kv_ui::inventory::slot_id(0);
+      cx.item_slot(hotbar, {220, 200, 18, 18}, std::nullopt);
+      cx.default_focus(hotbar);
     };
     screen_ = std::move(screen);
   }
@@ -62,6 +70,7 @@ struct Book : BookBench {
   RecipeBook state;
   BookMemory* memory = nullptr;
   Rect rect{0, 0, 136, 120};
+  float cell = 18;
   bool covers = false;
   bool with_button = false;
   Slots slots = Slots(36);
@@ -324,6 +333,77 @@ TEST(RecipeBookLines, IngredientWords) {
       {{{9999}, std::nullopt}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(book::ingredient_words(items, c.ingredient), c.words) << c.words;
+}
+
+}  // namespace
+
+namespace {
+
+// The rectangles of a frame's item icons and their clip, as text.
+std::string item_layout(const DrawList& list, const kv_core::registry::Registry& registry) {
+  std::string out;
+  for (const Seen<Paint::Item>& item : seen<Paint::Item>(list)) {
+    const Rect r = item.paint.rect, c = item.clip.value_or(Rect{});
+    out += fmt::format("{} {},{},{},{} in {},{},{},{}\n", registry.items[item.paint.item].name, r.x, r.y, r.w, r.h, c.x,
+                       c.y, c.w, c.h);
+  }
+  return out;
+}
+
+TEST(RecipeBookLayout, TheBookAtMouseSize) {
+  Book b;
+  b.open();
+  EXPECT_EQ(item_layout(b.run.frame(), b.run.registry.registry()),
+            "stick 8,42,16,16 in 7,41,108,72\n"
+            "plank_shelf 26,42,16,16 in 7,41,108,72\n"
+            "oak_planks 44,42,16,16 in 7,41,108,72\n"
+            "birch_planks 62,42,16,16 in 7,41,108,72\n"
+            "red_wool 80,42,16,16 in 7,41,108,72\n"
+            "white_wool 98,42,16,16 in 7,41,108,72\n"
+            "oak_leaves 8,60,16,16 in 7,41,108,72\n");
+  const auto filter = find_text(b.run.frame(), "Can make now: Off");
+  ASSERT_TRUE(filter);
+  EXPECT_GE(filter->paint.position[1], 24);
+  EXPECT_LT(filter->paint.position[1], 38);
+  EXPECT_TRUE(find_text(b.run.frame(), "Search recipes"));
+}
+
+TEST(RecipeBookLayout, WhileTypingOnTouchTheGridStaysAboveTheKeyboard) {
+  struct Case {
+    float keyboard;  // as the system reports it; 0: unknown
+    float grid_bottom;
+  } cases[] = {{100, 32 + 4 * 22}, {0, 32 + 3 * 22}};
+  for (const Case& c : cases) {
+    Book b;
+    b.rect = {0, 0, 150, 240};
+    b.cell = 22;
+    b.run.view.input_mode = kv_ui::input_mode::touch;
+    b.run.ui.set_keyboard_height(c.keyboard);
+    b.open();
+    b.run.tap(20, 15);  // the search field
+    b.run.draw();
+    ASSERT_TRUE(b.state.touch_typing);
+    const std::vector<Seen<Paint::Item>> items = seen<Paint::Item>(b.run.frame());
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front().clip->y, 32);
+    EXPECT_EQ(items.front().clip->y + items.front().clip->h, c.grid_bottom) << c.keyboard;
+  }
+}
+
+TEST(RecipeBookPad, OpeningWithAPadButtonFocusesTheFirstCell) {
+  Book b;
+  b.with_button = true;
+  b.run.view.input_mode = kv_ui::input_mode::pad;
+  b.open();
+  const Call opened = b.run.pad(7);
+  EXPECT_TRUE(b.memory->open);
+  EXPECT_EQ(opened.requests(), Actions{sound("ui.page")});
+  b.run.draw();
+  const std::vector<Seen<Paint::Image>> images = seen<Paint::Image>(b.run.frame());
+  const auto ring = std::ranges::find(images, "ui_focus", [](const auto& s) { return s.paint.name_text(); });
+  ASSERT_NE(ring, images.end());
+  EXPECT_EQ(ring->paint.rect.x, 7 - 3);
+  EXPECT_EQ(ring->paint.rect.y, 41 - 3);
 }
 
 }  // namespace
