@@ -34,6 +34,7 @@ struct Book : BookBench {
     screen->on_run = [this](kv_ui::cx::Cx& cx) {
       memory = &cx.memory<BookMemory>();
       book::panel(state, cx, rect, covers, slots, grid, 37, 2, cell);
+      if (state.keyboard_open) book::keyboard(state, cx, {0, 130, 200, 100});
       if (!with_button) return;
       book::button(state, cx, {200, 200, 18, 18});
       // A hotbar slot, where the inventory puts the pad focus when nothing has it.
@@ -404,6 +405,24 @@ TEST(RecipeBookPad, OpeningWithAPadButtonFocusesTheFirstCell) {
   ASSERT_NE(ring, images.end());
   EXPECT_EQ(ring->paint.rect.x, 7 - 3);
   EXPECT_EQ(ring->paint.rect.y, 41 - 3);
+}
+
+TEST(RecipeBookPad, TheSearchFieldTypesWithTheOnScreenKeyboardUntilDone) {
+  Book b;
+  b.with_button = true;
+  b.run.view.input_mode = kv_ui::input_mode::pad;
+  b.open();
+  b.run.click(20, 14);  // the search field takes text
+  b.run.draw();
+  ASSERT_TRUE(b.state.keyboard_open);
+  b.run.pad(4);  // the key the keyboard took the focus on
+  b.run.draw();
+  EXPECT_EQ(b.state.search.text, "1");
+
+  b.run.click("Done");
+  b.run.draw();
+  EXPECT_FALSE(b.state.keyboard_open);
+  EXPECT_TRUE(find_text(b.run.frame(), "Can make now: Off"));
 }
 
 }  // namespace

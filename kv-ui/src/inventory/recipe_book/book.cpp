@@ -222,9 +222,10 @@ void panel(RecipeBook& book, cx::Cx& cx, Rect rect, bool covers, Stock slots, St
   if (cx.text_field(search_id, {inner.x, inner.y, search_width, row}, book.search, "Search recipes").submitted)
     cx.ui.text_entry.reset();
 
-  // 6. The on-screen keyboards.
+  // 6. The on-screen keyboards. The pad's opens when the search field takes
+  // text, so that "Done", which leaves the pad focus on the field, closes it.
   if (cx.view.input_mode == input_mode::pad) {
-    if (cx.ui.focus == search_id && !book.keyboard_open) {
+    if (cx.ui.text_entry == search_id && !book.keyboard_open) {
       book.keyboard_open = true;
       cx.ui.focus.reset();  // the keyboard takes it
       cx.ui.focus_shown = true;
