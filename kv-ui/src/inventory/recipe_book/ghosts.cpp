@@ -19,7 +19,7 @@ constexpr Color supplied_veil = Color::rgb(0x8B848A, 105);
 // Each accepted item of a missing cell shows this long in turn.
 constexpr double seconds_per_item = 1.2;
 
-bool holds(const std::optional<ItemStack>& stack) { return stack.has_value(); }
+bool occupied(const std::optional<ItemStack>& cell) { return cell.has_value(); }
 
 }  // namespace
 
@@ -39,7 +39,7 @@ void RecipeBook::update_ghosts(const cx::Cx& cx, Stock stock, Stock grid, const 
 
   if (pending_state == pending::waiting_for_empty_grid) {
     // Stacks still on their way back to the inventory cancel nothing.
-    if (std::ranges::none_of(grid, holds)) pending_state = pending::shown;
+    if (std::ranges::none_of(grid, occupied)) pending_state = pending::shown;
   } else {
     for (std::size_t j = 0; j < grid.size(); ++j) {
       if (!grid[j]) continue;
