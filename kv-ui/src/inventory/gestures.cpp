@@ -39,6 +39,11 @@ bool has_room(const kv_core::registry::Registry& registry, const std::optional<I
 
 }  // namespace
 
+state::WidgetId slot_id(std::uint16_t slot) {
+  constexpr state::WidgetId slot_key = 0x696e'762e'736c'6f74;  // "inv.slot" in ASCII
+  return cx::widget_id(slot_key, slot);
+}
+
 void Gestures::keys_and_drag(cx::Cx& cx, std::uint16_t slot, state::WidgetId id, const cx::Response& response,
                              bool carrying) {
   const UiEvent* event = cx.event();

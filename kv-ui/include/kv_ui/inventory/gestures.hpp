@@ -65,6 +65,9 @@ struct Gestures {
   void end_drag(cx::Cx& cx);
 };
 
+// The widget id of a slot cell, the same for a slot number on every screen.
+state::WidgetId slot_id(std::uint16_t slot);
+
 // The survival click rule of one slot in one pass: gives whether it queued a
 // click. A quick slot turns a touch or pad activation into a quick move.
 bool click_slot(cx::Cx& cx, Gestures& gestures, const std::optional<kv_core::item::ItemStack>& stack,
