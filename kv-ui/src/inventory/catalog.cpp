@@ -3,6 +3,7 @@
 #include "kv_core/block.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_core/unicode.hpp"
+#include "kv_ui/inventory/search_words.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -29,19 +30,6 @@ constexpr struct {
 // Glass and panes are what a player searching for "window" means.
 bool glass_like(std::string_view key) {
   return key == "glass" || key.ends_with("_glass") || key.ends_with("_pane");
-}
-
-std::vector<std::string> words_of(std::string_view text) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t before = at;
-    if (!kv_core::unicode::is_whitespace(kv_core::unicode::next(text, at))) continue;
-    if (before > start) words.emplace_back(text.substr(start, before - start));
-    start = at;
-  }
-  if (start < text.size()) words.emplace_back(text.substr(start));
-  return words;
 }
 
 // `words` occurs in `name` with a space or an end on either side.
@@ -98,7 +86,7 @@ bool Catalog::matches(std::span<const std::string> words, const Entry& entry) {
 
 std::vector<const Entry*> Catalog::ranked(std::string_view query) const {
   const std::string q = kv_core::unicode::to_lower(kv_core::unicode::trim(query));
-  const std::vector<std::string> words = words_of(q);
+  const std::vector<std::string> words = search_words(query);
   std::vector<const Entry*> found;
   for (const Entry& entry : entries)
     if (matches(words, entry)) found.push_back(&entry);
