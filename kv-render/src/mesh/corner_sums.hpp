@@ -116,7 +116,8 @@ CornerSums corner_sums(const snapshot::Snapshot& snapshot, kv_core::math::BlockP
     for (int dv = -1; dv <= 1; ++dv, ++i) {
       const kv_core::math::BlockPos at = cell + du * u_step + dv * v_step;
       const bool dark = snapshot::Snapshot::holds(at) && occludes(snapshot.blocks[snapshot::Snapshot::index(at)]);
-      cells[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(spread[snapshot.light_at(at)] | (dark ? dark_bit : 0));
+      cells[static_cast<std::size_t>(i)] =
+          static_cast<std::uint16_t>(spread[snapshot.light_at(at)] | (dark ? dark_bit : 0));
     }
   }
   return sum_corners(cells);

@@ -60,8 +60,8 @@ std::array<float, 3> shaded_colour(const quad::Quad& quad, std::uint32_t tint, f
 
 // The colour bytes of a shaded colour at an occlusion.
 std::array<std::uint8_t, 4> occluded(const std::array<float, 3>& shaded, float occlusion) {
-  return {byte_of(shaded[0] * occlusion, 255), byte_of(shaded[1] * occlusion, 255),
-          byte_of(shaded[2] * occlusion, 255), 255};
+  return {byte_of(shaded[0] * occlusion, 255), byte_of(shaded[1] * occlusion, 255), byte_of(shaded[2] * occlusion, 255),
+          255};
 }
 
 // Triangles are (0, 1, 2) and (0, 2, 3) of the written order: a quad splits
@@ -108,7 +108,8 @@ Prepared prepare(const Mesher& mesher, const Block& block, const quad::Quad& qua
   }
   prepared.in_cell = true;
   prepared.on_light_corners = true;
-  const std::uint8_t u_axis = light::face_axes[quad.light_face % 6][0], v_axis = light::face_axes[quad.light_face % 6][1];
+  const std::uint8_t u_axis = light::face_axes[quad.light_face % 6][0],
+                     v_axis = light::face_axes[quad.light_face % 6][1];
   for (std::size_t i = 0; i < 4; ++i) {
     const glm::vec3& corner = quad.corners[i];
     for (glm::length_t axis = 0; axis < 3; ++axis) {
@@ -137,8 +138,9 @@ Emitter::Emitter(const Mesher& mesher, const Snapshot& snapshot, bool smooth, Me
       most_quads_(mesher.settings().max_quads) {
   if (!smooth) return;
   for (std::size_t cell = 0; cell < snapshot::cell_count; ++cell) {
-    light_cells_[cell] = static_cast<std::uint16_t>(
-        light::spread[snapshot.light[cell]] | (kinds_[snapshot.blocks[cell]] & Mesher::kind_occludes ? light::dark_bit : 0));
+    light_cells_[cell] =
+        static_cast<std::uint16_t>(light::spread[snapshot.light[cell]] |
+                                   (kinds_[snapshot.blocks[cell]] & Mesher::kind_occludes ? light::dark_bit : 0));
   }
 }
 
@@ -174,11 +176,11 @@ bool Emitter::warn_full() {
   return false;
 }
 
-void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad::Quad& quad,
-                        const Prepared& prepared, bool fluid) {
+void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad::Quad& quad, const Prepared& prepared,
+                        bool fluid) {
   // Colour, shaded.
-  const bool snowed = (quad.flags & quad::flag::overlay) && (kinds_[snapshot_.blocks[step(at, Face::up)]] &
-                                                             Mesher::kind_snow);
+  const bool snowed =
+      (quad.flags & quad::flag::overlay) && (kinds_[snapshot_.blocks[step(at, Face::up)]] & Mesher::kind_snow);
   const std::uint32_t tint = snowed ? snow_color : snapshot_.tint(tints_, quad.tint, cell.x, cell.z);
   const bool white = tint == 0xFFFFFF;
   const std::array<float, 3> shaded = white ? prepared.plain : shaded_colour(quad, tint, prepared.shade);
@@ -247,13 +249,13 @@ void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad
   BlockVertex* out = room(prepared.list, reversed_too ? 8 : 4);
   // Corners inside the cell add to the cell's position lane by lane, none
   // carrying into the next.
-  const auto origin = std::bit_cast<std::uint64_t>(std::array<std::int16_t, 4>{
-      static_cast<std::int16_t>(cell.x * 1024), static_cast<std::int16_t>(cell.y * 1024),
-      static_cast<std::int16_t>(cell.z * 1024), 0});
+  const auto origin = std::bit_cast<std::uint64_t>(
+      std::array<std::int16_t, 4>{static_cast<std::int16_t>(cell.x * 1024), static_cast<std::int16_t>(cell.y * 1024),
+                                  static_cast<std::int16_t>(cell.z * 1024), 0});
   const auto write = [&](BlockVertex& vertex, std::size_t i) {
     if (prepared.in_cell) {
-      vertex.pos_layer = std::bit_cast<std::array<std::int16_t, 4>>(
-          origin + std::bit_cast<std::uint64_t>(prepared.pos_layer[i]));
+      vertex.pos_layer =
+          std::bit_cast<std::array<std::int16_t, 4>>(origin + std::bit_cast<std::uint64_t>(prepared.pos_layer[i]));
     } else {
       // Within 2^10 blocks a float holds the sum of any cell and corner exactly.
       const glm::vec3 pos = glm::vec3(cell) + quad.corners[i];

@@ -102,7 +102,8 @@ const Mesher::CacheCell& Mesher::cached(StateId state, const Snapshot& snapshot)
       const std::size_t index = cell.prepared.size() - 1;
       if (index < 32) cell.culled_by[std::min<std::size_t>(quad.cull_face, 6)] |= std::uint32_t{1} << index;
       cell.quads_by_face[static_cast<std::size_t>(prepared.list)] +=
-          std::uint64_t{quad.flags & quad::flag::double_sided ? 2u : 1u} << 8 * std::min(quad.cull_face, std::uint8_t{6});
+          std::uint64_t{quad.flags & quad::flag::double_sided ? 2u : 1u}
+          << 8 * std::min(quad.cull_face, std::uint8_t{6});
     }
     cell.ready.store(true, std::memory_order_release);
   });
@@ -143,8 +144,8 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
         // Fluid surfaces, and the water around water plants, are not meshed yet.
         if (kind & kind_fluid) continue;
         const auto cell = [&](std::uint8_t hidden, bool rebuilt) {
-          return Visible{static_cast<std::uint16_t>(at), state, static_cast<std::uint8_t>(x),
-                         static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(z), hidden, rebuilt};
+          const auto small = [](auto value) { return static_cast<std::uint8_t>(value); };
+          return Visible{static_cast<std::uint16_t>(at), state, small(x), small(y), small(z), hidden, rebuilt};
         };
         if (kind & kind_rebuilt) {
           visible.push_back(cell(0, true));
@@ -173,7 +174,9 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
       quads.clear();
       shapes::shape_quads(
           {*registry_, snapshot, block, cell.state, snapshot.entity(pos), snapshot.origin() + pos, true}, quads);
-      for (const quad::Quad& quad : quads) emitter.emit(pos, cell.state, block, quad, prepare(*this, block, quad), false);
+      for (const quad::Quad& quad : quads) {
+        emitter.emit(pos, cell.state, block, quad, prepare(*this, block, quad), false);
+      }
       continue;
     }
     const CacheCell& cached_cell = cache_[cell.state];
