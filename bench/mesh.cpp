@@ -3,10 +3,13 @@
 // stone checkerboard (12,288 quads) within 1.5 ms, a capture within 20 µs;
 // and a section of joined fences, walls, panes and stairs (rebuilt at their
 // place every mesh, with no goal of their own); smooth light on and off, with the quad cache cold (a new mesher) and warm.
+// The surface holds flowers, crops and a shallow pool of flowing water; one
+// woven block with a checkerboard design reports the quads and bytes it makes.
 // Each run reports its quads, the bytes of each list (80 a quad at best) and
 // the time per non-air block.
 
 #include "kv_core/registry.hpp"
+#include "kv_core/weave.hpp"
 #include "kv_render/mesh/mesher.hpp"
 #include "kv_render/mesh/snapshot.hpp"
 #include "kv_render/mesh/visibility.hpp"
@@ -100,6 +103,26 @@ BENCHMARK(BM_Mesh)
     ->ArgNames({"scene", "smooth", "warm"})
     ->ArgsProduct({{surface, caves, checkerboard, joined}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// One woven carpet with a checkerboard design, every cell its own patch and
+// rims: the most quads one block makes, built afresh every mesh.
+void BM_WovenBlock(benchmark::State& state) {
+  const Input input(surface);
+  kv_core::weave::Cells cells;
+  for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = (i / 16 + i % 16) % 2 == 0 ? 0 : kv_core::weave::empty_cell;
+  const BlockPos cell{8, 8, 8};
+  Snapshot snapshot = Snapshot::empty(section, 0);
+  snapshot.blocks[Snapshot::index(cell)] = input.registry->state("woven");
+  snapshot.entities[cell] = kv_core::weave::Design::make(cells, "").value().entity();
+  const Mesher mesher(input.registry, input.alpha);
+  Mesh mesh;
+  for (auto _ : state) {
+    mesh = mesher.mesh(snapshot, state.range(0) != 0);
+    benchmark::DoNotOptimize(mesh.solid.data());
+  }
+  report(state, mesh, 1);
+}
+BENCHMARK(BM_WovenBlock)->ArgName("smooth")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_Capture(benchmark::State& state) {
   const Input input(static_cast<Scene>(state.range(0)));

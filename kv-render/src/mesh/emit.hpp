@@ -114,7 +114,7 @@ class Emitter {
 
   const kv_core::registry::Registry& registry_;
   const snapshot::Snapshot& snapshot_;
-  const std::uint8_t* kinds_;  // the mesher's, by state
+  const std::uint16_t* kinds_;  // the mesher's, by state
   bool smooth_;
   std::array<std::vector<vertex::BlockVertex>*, 3> lists_;  // the mesh's, by Prepared::List
   snapshot::TintCache tints_;

@@ -2,7 +2,9 @@
 
 #include "emit.hpp"
 #include "shapes/emitters.hpp"
+#include "kv_core/physics.hpp"
 #include "kv_core/registry.hpp"
+#include "kv_render/mesh/fluid.hpp"
 #include "kv_render/mesh/shapes.hpp"
 #include "kv_render/mesh/snapshot.hpp"
 
@@ -56,6 +58,8 @@ struct Visible {
   std::uint8_t x, y, z;
   std::uint8_t hidden;  // bit f: the neighbour across face f hides that face
   bool rebuilt;
+  bool watery;  // a fluid or a water plant: drawn with the water it finds first
+  bool fluid;   // nothing but that water
 };
 
 }  // namespace
@@ -72,12 +76,14 @@ Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
     const auto id = static_cast<StateId>(state);
     const Block& block = registry_->block_of(id);
     const bool opaque = (registry_->flags_of(id) & opaque_cube) == opaque_cube;
-    std::uint8_t kind = 0;
+    std::uint16_t kind = 0;
     if (opaque) kind |= kind_opaque_cube | kind_hides | (registry_->state_light[id] < 10 ? kind_occludes : 0);
     if (shapes::rebuilt(block)) kind |= kind_rebuilt;
     if (block.name == "snow" || block.name == "snow_block") kind |= kind_snow;
     if (state == 0) kind |= kind_empty;
     if (block.shape.kind == ShapeKind::fluid) kind |= kind_fluid;
+    if (kv_core::physics::is_water_plant(block)) kind |= kind_water_plant;
+    if (extras::Extras::from_state(block)) kind |= kind_extras;
     state_kinds_[state] = kind;
   }
   // Above grass, an id past the registry's reads as its last state.
@@ -139,22 +145,26 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
         const int x = std::countr_zero(cells);
         const std::size_t at = row + static_cast<std::size_t>(x);
         const StateId state = snapshot.blocks[at];
-        const std::uint8_t kind = state_kinds_[state];
-        mesh.extras.collect(snapshot, *registry_, {x, y, z}, state);
-        // Fluid surfaces, and the water around water plants, are not meshed yet.
-        if (kind & kind_fluid) continue;
+        const std::uint16_t kind = state_kinds_[state];
+        // Most cells add no extras: only ask those that may.
+        if ((kind & kind_extras) || (!snapshot.entities.empty() && snapshot.entity({x, y, z}))) {
+          mesh.extras.collect(snapshot, *registry_, {x, y, z}, state);
+        }
+        const bool watery = kind & (kind_fluid | kind_water_plant);
         const auto cell = [&](std::uint8_t hidden, bool rebuilt) {
           const auto small = [](auto value) { return static_cast<std::uint8_t>(value); };
-          return Visible{static_cast<std::uint16_t>(at), state, small(x), small(y), small(z), hidden, rebuilt};
+          return Visible{static_cast<std::uint16_t>(at), state, small(x), small(y), small(z), hidden, rebuilt,
+                         watery, (kind & kind_fluid) != 0};
         };
-        if (kind & kind_rebuilt) {
-          visible.push_back(cell(0, true));
+        if (kind & (kind_rebuilt | kind_fluid)) {
+          visible.push_back(cell(0, (kind & kind_rebuilt) != 0));
           continue;
         }
         const CacheCell& cached_cell = cached(state, snapshot);
         const std::uint8_t hidden = hidden_faces(snapshot, at);
-        // Most blocks of a section are buried: skip their quads at once.
-        if (cached_cell.all_cullable && hidden == 0x3F) continue;
+        // Most blocks of a section are buried: skip their quads at once, but
+        // not the water a water plant stands in.
+        if (cached_cell.all_cullable && hidden == 0x3F && !watery) continue;
         visible.push_back(cell(hidden, false));
         // The bytes of the quads the neighbours leave, summed by a multiply.
         for (std::size_t list = 0; list < 3; ++list) {
@@ -169,6 +179,19 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
   std::vector<quad::Quad> quads;
   for (const Visible& cell : visible) {
     const BlockPos pos{cell.x, cell.y, cell.z};
+    if (cell.watery) {
+      // A water plant stands in the water it finds beside or above it.
+      const BlockPos at = snapshot.origin() + pos;
+      if (const std::uint64_t fluid = fluid::fluid_at(*registry_, snapshot, at)) {
+        const Block& liquid = registry_->blocks[fluid::fluid_block(fluid)];
+        quads.clear();
+        fluid::fluid_quads(*registry_, snapshot, at, quads);
+        for (const quad::Quad& quad : quads) {
+          emitter.emit(pos, cell.state, liquid, quad, prepare(*this, liquid, quad), true);
+        }
+      }
+      if (cell.fluid) continue;
+    }
     if (cell.rebuilt) {
       const Block& block = registry_->block_of(cell.state);
       quads.clear();
@@ -211,8 +234,9 @@ std::vector<quad::Quad> mesh_alone(const kv_core::registry::Registry& registry, 
   }
   std::vector<quad::Quad> quads;
   const Block& block = registry.block_of(state);
-  // A lone fluid has no surface yet.
-  if (block.shape.kind != ShapeKind::fluid) {
+  if (block.shape.kind == ShapeKind::fluid) {
+    fluid::fluid_quads(registry, snapshot, {0, 0, 0}, quads);
+  } else {
     shapes::shape_quads({registry, snapshot, block, state, entity, {0, 0, 0}, false}, quads);
   }
   return quads;

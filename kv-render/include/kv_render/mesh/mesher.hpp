@@ -71,13 +71,15 @@ class Mesher {
  private:
   friend class Emitter;
   struct CacheCell;
-  static constexpr std::uint8_t kind_opaque_cube = 1;
-  static constexpr std::uint8_t kind_rebuilt = 2;   // its quads depend on its neighbours or its entity
-  static constexpr std::uint8_t kind_hides = 4;     // hides the faces it touches: an opaque cube or unloaded
-  static constexpr std::uint8_t kind_occludes = 8;  // darkens smooth light: an opaque cube below light 10
-  static constexpr std::uint8_t kind_snow = 16;     // snow or a snow block, which whitens grass sides below
-  static constexpr std::uint8_t kind_empty = 32;    // air, unloaded or past the registry's: nothing to mesh
-  static constexpr std::uint8_t kind_fluid = 64;
+  static constexpr std::uint16_t kind_opaque_cube = 1;
+  static constexpr std::uint16_t kind_rebuilt = 2;   // its quads depend on its neighbours or its entity
+  static constexpr std::uint16_t kind_hides = 4;     // hides the faces it touches: an opaque cube or unloaded
+  static constexpr std::uint16_t kind_occludes = 8;  // darkens smooth light: an opaque cube below light 10
+  static constexpr std::uint16_t kind_snow = 16;     // snow or a snow block, which whitens grass sides below
+  static constexpr std::uint16_t kind_empty = 32;    // air, unloaded or past the registry's: nothing to mesh
+  static constexpr std::uint16_t kind_fluid = 64;
+  static constexpr std::uint16_t kind_water_plant = 128;  // drawn in the water around it
+  static constexpr std::uint16_t kind_extras = 256;       // may add extras without a block entity
 
   // The quads of a state that depends on nothing else, built and prepared
   // for the emit step on first use.
@@ -91,7 +93,7 @@ class Mesher {
   std::shared_ptr<const std::vector<textures::mips::Alpha>> alpha_;
   MesherSettings settings_;
   // By state, every 16-bit id: the hot loops read it unchecked.
-  std::vector<std::uint8_t> state_kinds_;
+  std::vector<std::uint16_t> state_kinds_;
   // One cell a state, each filled once under its own once-flag; shared by
   // every thread that meshes.
   std::unique_ptr<CacheCell[]> cache_;
