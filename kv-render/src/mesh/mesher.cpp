@@ -57,9 +57,18 @@ struct Visible {
   StateId state;
   std::uint8_t x, y, z;
   std::uint8_t hidden;  // bit f: the neighbour across face f hides that face
-  bool rebuilt;
-  bool watery;  // a fluid or a water plant: drawn with the water it finds first
-  bool fluid;   // nothing but that water
+  bool cached;          // has the cached quads of its state, after its placed ones
+  std::uint32_t placed;  // drawn first: the next quads of the mesh's Placed
+};
+
+// A quad built at its place, of a rebuilt block or of the water in a fluid
+// cell or around a water plant, gathered ahead so that the lists are sized
+// for it too.
+struct Placed {
+  const Block* block;
+  quad::Quad quad;
+  Prepared prepared;
+  bool fluid;
 };
 
 }  // namespace
@@ -132,6 +141,14 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
   std::vector<Visible> visible;
   visible.reserve(1024);
   std::array<std::size_t, 3> expected{};
+  std::vector<Placed> placed;
+  std::vector<quad::Quad> quads;
+  const auto place = [&](const Block& block, bool fluid) {
+    for (const quad::Quad& quad : quads) {
+      placed.push_back({&block, quad, prepare(*this, block, quad), fluid});
+      expected[static_cast<std::size_t>(placed.back().prepared.list)] += quad.flags & quad::flag::double_sided ? 8 : 4;
+    }
+  };
   for (int y = 0; y < 16; ++y) {
     for (int z = 0; z < 16; ++z) {
       // The row's cells with something to mesh, walked by their bits: air
@@ -150,22 +167,37 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
         if ((kind & kind_extras) || (!snapshot.entities.empty() && snapshot.entity({x, y, z}))) {
           mesh.extras.collect(snapshot, *registry_, {x, y, z}, state);
         }
-        const bool watery = kind & (kind_fluid | kind_water_plant);
-        const auto cell = [&](std::uint8_t hidden, bool rebuilt) {
+        const std::size_t placed_before = placed.size();
+        const BlockPos pos = snapshot.origin() + BlockPos{x, y, z};
+        if (kind & (kind_fluid | kind_water_plant)) {
+          // A water plant stands in the water it finds beside or above it.
+          if (const std::uint64_t fluid = fluid::fluid_at(*registry_, snapshot, pos)) {
+            quads.clear();
+            fluid::fluid_quads(*registry_, snapshot, pos, quads);
+            place(registry_->blocks[fluid::fluid_block(fluid)], true);
+          }
+        }
+        if ((kind & kind_rebuilt) && !(kind & kind_fluid)) {
+          const Block& block = registry_->block_of(state);
+          quads.clear();
+          shapes::shape_quads({*registry_, snapshot, block, state, snapshot.entity({x, y, z}), pos, true}, quads);
+          place(block, false);
+        }
+        const auto cell = [&](std::uint8_t hidden, bool cached) {
           const auto small = [](auto value) { return static_cast<std::uint8_t>(value); };
-          return Visible{static_cast<std::uint16_t>(at), state, small(x), small(y), small(z), hidden, rebuilt,
-                         watery, (kind & kind_fluid) != 0};
+          return Visible{static_cast<std::uint16_t>(at), state, small(x), small(y), small(z), hidden, cached,
+                         static_cast<std::uint32_t>(placed.size() - placed_before)};
         };
         if (kind & (kind_rebuilt | kind_fluid)) {
-          visible.push_back(cell(0, (kind & kind_rebuilt) != 0));
+          if (placed.size() != placed_before) visible.push_back(cell(0, false));
           continue;
         }
         const CacheCell& cached_cell = cached(state, snapshot);
         const std::uint8_t hidden = hidden_faces(snapshot, at);
         // Most blocks of a section are buried: skip their quads at once, but
         // not the water a water plant stands in.
-        if (cached_cell.all_cullable && hidden == 0x3F && !watery) continue;
-        visible.push_back(cell(hidden, false));
+        if (cached_cell.all_cullable && hidden == 0x3F && placed.size() == placed_before) continue;
+        visible.push_back(cell(hidden, true));
         // The bytes of the quads the neighbours leave, summed by a multiply.
         for (std::size_t list = 0; list < 3; ++list) {
           expected[list] += 4 * ((cached_cell.quads_by_face[list] & unhidden_bytes[hidden]) * 0x0101010101010101 >> 56);
@@ -176,32 +208,13 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
 
   Emitter emitter(*this, snapshot, smooth, mesh);
   emitter.expect(expected);
-  std::vector<quad::Quad> quads;
+  const Placed* next_placed = placed.data();
   for (const Visible& cell : visible) {
     const BlockPos pos{cell.x, cell.y, cell.z};
-    if (cell.watery) {
-      // A water plant stands in the water it finds beside or above it.
-      const BlockPos at = snapshot.origin() + pos;
-      if (const std::uint64_t fluid = fluid::fluid_at(*registry_, snapshot, at)) {
-        const Block& liquid = registry_->blocks[fluid::fluid_block(fluid)];
-        quads.clear();
-        fluid::fluid_quads(*registry_, snapshot, at, quads);
-        for (const quad::Quad& quad : quads) {
-          emitter.emit(pos, cell.state, liquid, quad, prepare(*this, liquid, quad), true);
-        }
-      }
-      if (cell.fluid) continue;
+    for (const Placed* end = next_placed + cell.placed; next_placed != end; ++next_placed) {
+      emitter.emit(pos, cell.state, *next_placed->block, next_placed->quad, next_placed->prepared, next_placed->fluid);
     }
-    if (cell.rebuilt) {
-      const Block& block = registry_->block_of(cell.state);
-      quads.clear();
-      shapes::shape_quads(
-          {*registry_, snapshot, block, cell.state, snapshot.entity(pos), snapshot.origin() + pos, true}, quads);
-      for (const quad::Quad& quad : quads) {
-        emitter.emit(pos, cell.state, block, quad, prepare(*this, block, quad), false);
-      }
-      continue;
-    }
+    if (!cell.cached) continue;
     const CacheCell& cached_cell = cache_[cell.state];
     const auto emit = [&](std::size_t i) {
       emitter.emit(pos, cell.state, *cached_cell.block, cached_cell.quads[i], cached_cell.prepared[i], false);
