@@ -20,7 +20,20 @@
 #include <memory>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
+
+#ifdef __GLIBC__
+// glibc hands a freed block at the top of the heap back to the system once it
+// passes a threshold that each large freed block raises. A launcher that has
+// loaded its textures has long raised it; a benchmark process has not, and
+// would give the vertex lists back after every mesh and fault them in again
+// on the next. Time the mesher with the heap as it runs in the launcher.
+const bool heap_kept = [] { return mallopt(M_TRIM_THRESHOLD, 64 << 20) && mallopt(M_MMAP_THRESHOLD, 32 << 20); }();
+#endif
 
 using kv_core::math::BlockPos;
 using kv_render::mesh::Mesh;
