@@ -3,12 +3,12 @@
 #include "kv_core/log.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_test/mesh_world.hpp"
+#include "world_fixture.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <mutex>
 #include <set>
@@ -25,18 +25,7 @@ using kv_render::world::workers::Meshed;
 using kv_render::world::workers::Options;
 using kv_render::world::workers::planned_threads;
 using kv_render::world::workers::Workers;
-
-// Polls until `done` holds; false after ten seconds, so that a fault fails
-// the test instead of hanging it.
-template <class Done>
-bool eventually(Done done) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using kv_render_test::eventually;
 
 std::vector<Meshed> receive(Workers& workers, std::size_t count) {
   std::vector<Meshed> results;
