@@ -144,8 +144,9 @@ TEST_F(WorldMeshesTest, UrgentSectionsMeshTheEightNearestAtOnce) {
             (std::vector<BlockPos>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}, {2, 1, 0}, {2, 1, 1}, {2, 2, 0}}));
   for (const auto& [position, section] : meshes.sections) {
     EXPECT_EQ(section.pending_job, 0u);
-    EXPECT_EQ(section.mesh.visibility, position == BlockPos(1, 1, 0) ? section.mesh.visibility
-                                                                     : kv_render::mesh::visibility::all_faces);
+    if (position != BlockPos(1, 1, 0)) {
+      EXPECT_EQ(section.mesh.visibility, kv_render::mesh::visibility::all_faces);
+    }
     EXPECT_EQ(section.mesh.solid.has_value(), position == BlockPos(1, 1, 0));
   }
 
@@ -159,14 +160,16 @@ TEST_F(WorldMeshesTest, AnUrgentSectionOverridesTheJobRunningForIt) {
   auto& meshes = start(4, Threads::held);
   kv_test::load_columns(world, {-1, -1}, {1, 1});
   fill({0, 4, 0});
-  update(0);
+  update(0);  // the held job meshes the blocks as they were
+  const auto before = mesher->mesh(*Snapshot::capture(world, *registry, {0, 4, 0}), true);
+  kv_test::put(world, {3, 78, 3}, registry->state("glowstone"));  // on top of the ground
   meshes.urgent.insert({0, 4, 0});
   update(0.1);
   const Section& section = meshes.sections.at({0, 4, 0});
   EXPECT_EQ(section.pending_job, 0u);
   ASSERT_TRUE(section.mesh.solid);
   const std::vector<std::byte> here = kv_gpu::test_hooks::buffer_bytes(section.mesh.solid->vertices);
-  kv_test::put(world, {3, 78, 3}, registry->state("glowstone"));  // the held job meshed the old blocks
+  EXPECT_NE(here.size(), before.solid.size() * sizeof(before.solid[0]));
   open();
   settle();
   EXPECT_EQ(kv_gpu::test_hooks::buffer_bytes(meshes.sections.at({0, 4, 0}).mesh.solid->vertices), here);
