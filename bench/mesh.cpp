@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -115,7 +116,9 @@ void BM_FaceGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_FaceGraph)->ArgName("scene")->Arg(surface)->Arg(caves)->Arg(checkerboard)->Unit(benchmark::kMicrosecond);
 
-// Arg: threads. Real time: the work is done on the pool's threads.
+// Arg: threads. Real time: the work is done on the pool's threads. Also the
+// cores the process kept busy (its CPU time over the wall time): well below the
+// thread count, the threads were waiting, for the job lock or for a core.
 void BM_Workers(benchmark::State& state) {
   using kv_render::world::workers::Options;
   using kv_render::world::workers::Workers;
@@ -126,6 +129,13 @@ void BM_Workers(benchmark::State& state) {
   Options options;
   options.hardware_threads = static_cast<unsigned>(state.range(0) + 3);
   Workers workers(mesher, std::move(options));
+  const auto cpu_seconds = [] {
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+  };
+  const double cpu_start = cpu_seconds();
+  const auto wall_start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (std::uint64_t job = 1; job <= sections; ++job) workers.submit({snapshot, job, true});
     for (std::uint64_t received = 0; received < sections;) {
@@ -136,7 +146,9 @@ void BM_Workers(benchmark::State& state) {
       }
     }
   }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * sections));
+  state.counters["cores_busy"] = (cpu_seconds() - cpu_start) / wall;
   state.counters["hardware_threads"] = std::thread::hardware_concurrency();
 }
 BENCHMARK(BM_Workers)->ArgName("threads")->DenseRange(1, 5)->UseRealTime()->Unit(benchmark::kMillisecond);
