@@ -25,9 +25,8 @@ std::vector<BlockVertex> quads(std::uint32_t count) {
   for (std::uint32_t q = 0; q < count; ++q) {
     const auto at = [&](int offset) {
       BlockVertex vertex;
-      vertex.pos_layer = {static_cast<std::int16_t>((static_cast<int>(q) + offset) * 1024),
-                          static_cast<std::int16_t>((2 + offset) * 1024), static_cast<std::int16_t>((3 + offset) * 1024),
-                          0};
+      const auto fixed = [](int blocks) { return static_cast<std::int16_t>(blocks * 1024); };
+      vertex.pos_layer = {fixed(static_cast<int>(q) + offset), fixed(2 + offset), fixed(3 + offset), 0};
       return vertex;
     };
     list.insert(list.end(), {at(0), at(0), at(1), at(1)});
@@ -127,13 +126,14 @@ class DrawTest : public WorldMeshesTest {
   // What a test checks of a command: the pipeline's label, the buffer's
   // slot, or a draw's index count and first instance.
   static std::string summary(const Recorded& command, const std::map<const void*, std::string>& names) {
+    const std::string& name = names.contains(command.object) ? names.at(command.object) : command.label;
     switch (command.kind) {
       case Recorded::Kind::pipeline:
         return command.label;
       case Recorded::Kind::vertex_buffer:
-        return fmt::format("slot {} {}", command.slot, names.contains(command.object) ? names.at(command.object) : command.label);
+        return fmt::format("slot {} {}", command.slot, name);
       case Recorded::Kind::index_buffer:
-        return fmt::format("indices {}", names.contains(command.object) ? names.at(command.object) : command.label);
+        return fmt::format("indices {}", name);
       case Recorded::Kind::draw:
         return fmt::format("draw {} from {} at instance {}", command.count, command.first, command.first_instance);
       default:

@@ -42,7 +42,8 @@ void WorldMeshesTest::update(double clock, std::uint32_t render_distance, bool s
 
 void WorldMeshesTest::settle() {
   const bool settled = eventually([&] {
-    while (auto meshed = meshes->workers.try_receive()) meshes->install(probe.device, *quad_indices, std::move(*meshed));
+    while (auto meshed = meshes->workers.try_receive())
+      meshes->install(probe.device, *quad_indices, std::move(*meshed));
     return meshes->in_flight == 0;
   });
   ASSERT_TRUE(settled) << meshes->in_flight << " jobs never came back";

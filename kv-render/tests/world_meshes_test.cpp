@@ -140,8 +140,8 @@ TEST_F(WorldMeshesTest, UrgentSectionsMeshTheEightNearestAtOnce) {
   update(0.1, 2, true, {8, 8, 8});
   EXPECT_TRUE(meshes.urgent.empty());
   EXPECT_EQ(meshes.job_counter, jobs_before);  // meshed here, not sent
-  EXPECT_EQ(sorted_keys(meshes.sections),
-            (std::vector<BlockPos>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}, {2, 1, 0}, {2, 1, 1}, {2, 2, 0}}));
+  EXPECT_EQ(sorted_keys(meshes.sections), (std::vector<BlockPos>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1},
+                                                                {2, 0, 0}, {2, 1, 0}, {2, 1, 1}, {2, 2, 0}}));
   for (const auto& [position, section] : meshes.sections) {
     EXPECT_EQ(section.pending_job, 0u);
     if (position != BlockPos(1, 1, 0)) {

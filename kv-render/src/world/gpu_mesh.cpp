@@ -29,8 +29,8 @@ std::optional<Translucent> translucent(const kv_gpu::Device& device, const std::
   for (std::size_t first = 0; first + 3 < list.size(); first += 4)
     translucent.centres.push_back((position(list[first]) + position(list[first + 2])) * 0.5f);
   const std::vector<std::uint32_t> order = buffers::quad_indices(translucent.quads);
-  translucent.order = device.create_buffer_init(
-      {"translucent order", std::as_bytes(std::span(order)), kv_gpu::BufferUsage::index | kv_gpu::BufferUsage::copy_dst});
+  translucent.order = device.create_buffer_init({"translucent order", std::as_bytes(std::span(order)),
+                                                  kv_gpu::BufferUsage::index | kv_gpu::BufferUsage::copy_dst});
   return translucent;
 }
 

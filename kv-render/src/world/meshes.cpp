@@ -152,7 +152,8 @@ void WorldMeshes::dispatch(const kv_gpu::Device& device, buffers::QuadIndices& q
     if (settled) candidates.emplace_back(squared_distance(position, camera), position);
   }
   std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
-    return std::tie(a.first, a.second.x, a.second.y, a.second.z) < std::tie(b.first, b.second.x, b.second.y, b.second.z);
+    return std::tie(a.first, a.second.x, a.second.y, a.second.z) <
+           std::tie(b.first, b.second.x, b.second.y, b.second.z);
   });
 
   const std::uint64_t cap = jobs_per_thread * workers.thread_count();
@@ -178,7 +179,8 @@ void WorldMeshes::dispatch(const kv_gpu::Device& device, buffers::QuadIndices& q
 
 Section& WorldMeshes::mesh_here(const kv_gpu::Device& device, buffers::QuadIndices& quad_indices,
                                 const kv_core::world::World& world, BlockPos section) {
-  std::optional<mesh::snapshot::Snapshot> snapshot = mesh::snapshot::Snapshot::capture(world, mesher->registry(), section);
+  const std::optional<mesh::snapshot::Snapshot> snapshot =
+      mesh::snapshot::Snapshot::capture(world, mesher->registry(), section);
   mesh::Mesh mesh = snapshot ? mesher->mesh(*snapshot, smooth_light) : mesh::Mesh{};
   return store(section, gpu_mesh::upload(device, quad_indices, std::move(mesh)));
 }

@@ -128,8 +128,8 @@ class WorldMeshes {
   void dispatch(const kv_gpu::Device& device, buffers::QuadIndices& quad_indices, const MeshView& view);
   // Meshes the section on this thread and stores the mesh, its pending job
   // kept. A section with nothing to mesh gets the empty mesh.
-  Section& mesh_here(const kv_gpu::Device& device, buffers::QuadIndices& quad_indices, const kv_core::world::World& world,
-                 BlockPos section);
+  Section& mesh_here(const kv_gpu::Device& device, buffers::QuadIndices& quad_indices,
+                     const kv_core::world::World& world, BlockPos section);
   // Replaces the section's mesh, making a placeholder entry first if need be.
   Section& store(BlockPos section, gpu_mesh::GpuMesh mesh);
 };
