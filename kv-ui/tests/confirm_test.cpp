@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
 
 using namespace kv_ui_test;
@@ -31,18 +29,6 @@ struct Question : ScreenRunner {
                                    }));
   }
 };
-
-// The rectangle the panel's nine-slice covers.
-Rect panel_of(const DrawList& frame) {
-  float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-  for (const Seen<Paint::Image>& image : seen<Paint::Image>(frame)) {
-    if (image.paint.name_text() != "ui_panel") continue;
-    const Rect r = image.paint.rect;
-    left = std::min(left, r.x), top = std::min(top, r.y);
-    right = std::max(right, r.x + r.w), bottom = std::max(bottom, r.y + r.h);
-  }
-  return {left, top, right - left, bottom - top};
-}
 
 TEST(Confirm, CancelAndEscapeCloseItWithoutTheCallback) {
   for (const bool by_escape : {false, true}) {
@@ -93,9 +79,10 @@ TEST(Confirm, APanelSizedFor14LinesClipsALongerMessage) {
   EXPECT_EQ(lines.size(), 20u);
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->h, 14 * 10 + 4);
-  const Rect panel = panel_of(run.frame());
-  EXPECT_EQ(panel.w, 240);
-  EXPECT_EQ(panel.h, 20 + 14 * 10 + 4 + 28 + 8);
+  const std::optional<Rect> panel = picture_bounds(run.frame(), "ui_panel");
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->w, 240);
+  EXPECT_EQ(panel->h, 20 + 14 * 10 + 4 + 28 + 8);
   const auto cancel = find_text(run.frame(), "Cancel");
   ASSERT_TRUE(cancel);
   EXPECT_LE(clip->y + clip->h, cancel->paint.position[1]);
@@ -106,9 +93,10 @@ TEST(Confirm, AShortMessageOnANarrowWindowGetsAPanelOfItsOwnSize) {
   run.view.size = {200, 240};
   run.view.insets = {10, 0, 10, 0};
   run.draw();
-  const Rect panel = panel_of(run.frame());
-  EXPECT_EQ(panel.w, 200 - 20 - 4);
-  EXPECT_EQ(panel.h, 20 + 1 * 10 + 4 + 28 + 8);
+  const std::optional<Rect> panel = picture_bounds(run.frame(), "ui_panel");
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->w, 200 - 20 - 4);
+  EXPECT_EQ(panel->h, 20 + 1 * 10 + 4 + 28 + 8);
 }
 
 TEST(Confirm, ItBelongsToAWorldOnlyWhenAskedOverOne) {

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -201,13 +202,10 @@ TEST(Typing, ThePanelMakesRoomForFingers) {
     run.view.input_mode = c.mode;
     run.view.pixel = c.pixel;
     run.open(std::make_unique<Typing>(TextField{}, "Seed", seed_id, false));
-    float top = 1e9f, bottom = -1e9f;
-    for (const Seen<Paint::Image>& image : seen<Paint::Image>(run.frame()))
-      if (image.paint.name_text() == "ui_panel") {
-        top = std::min(top, image.paint.rect.y);
-        bottom = std::max(bottom, image.paint.rect.y + image.paint.rect.h);
-      }
-    EXPECT_EQ(bottom - top, c.height) << int(c.mode) << " " << c.pixel;
+    const std::optional<Rect> panel = picture_bounds(run.frame(), "ui_panel");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->h, c.height) << int(c.mode) << " " << c.pixel;
+    EXPECT_EQ(panel->w, 320);
   }
 }
 
