@@ -3,6 +3,8 @@
 #include "kv_ui/cx.hpp"
 #include "kv_ui/menus/message_text.hpp"
 
+#include <optional>
+
 namespace kv_ui::menus::confirm {
 
 namespace {

@@ -4,6 +4,8 @@
 #include "kv_ui/menus/style.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace kv_ui::menus::typing {
 
