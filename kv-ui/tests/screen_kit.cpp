@@ -101,6 +101,25 @@ std::optional<Seen<Paint::Text>> find_text(const DrawList& list, std::string_vie
   return std::nullopt;
 }
 
+std::optional<Rect> picture_bounds(const DrawList& list, std::string_view picture) {
+  std::optional<Rect> bounds;
+  for (const Seen<Paint::Image>& image : seen<Paint::Image>(list)) {
+    if (image.paint.name_text() != picture) continue;
+    const Rect r = image.paint.rect;
+    if (!bounds) {
+      bounds = r;
+      continue;
+    }
+    const float right = std::max(bounds->x + bounds->w, r.x + r.w);
+    const float bottom = std::max(bounds->y + bounds->h, r.y + r.h);
+    bounds->x = std::min(bounds->x, r.x);
+    bounds->y = std::min(bounds->y, r.y);
+    bounds->w = right - bounds->x;
+    bounds->h = bottom - bounds->y;
+  }
+  return bounds;
+}
+
 Actions Call::requests() const {
   Actions kept;
   std::ranges::copy_if(actions, std::back_inserter(kept), [](const kv_ui::UiAction& a) { return !is_click_feedback(a); });

@@ -96,6 +96,10 @@ std::vector<Seen<Kind>> seen(const DrawList& list) {
 // The first text paint reading exactly `text`.
 std::optional<Seen<Paint::Text>> find_text(const DrawList& list, std::string_view text);
 
+// The rectangle that the images of one picture cover together, such as the
+// pieces of a nine-slice; none when the list has no image of it.
+std::optional<Rect> picture_bounds(const DrawList& list, std::string_view picture);
+
 // What one call did to the screen stack: how many screens left the top and
 // the types of those that came on.
 struct StackChange {

@@ -60,6 +60,8 @@ inline bool inside(Rect r, std::array<float, 2> p) {
 
 // The id of part `index` of widget `parent` (the tabs of a strip).
 WidgetId widget_id(WidgetId parent, std::uint64_t index);
+// The id of button `index` of the row that Cx::button_row draws under `key`.
+WidgetId button_row_id(std::string_view key, std::size_t index);
 
 namespace source {
 inline constexpr std::uint8_t mouse = 0, touch = 1, pad = 2, key = 3;

@@ -1,6 +1,5 @@
 #include "kv_ui/menus/title.hpp"
 
-#include "kv_core/font.hpp"
 #include "kv_core/options.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_core/unicode.hpp"
@@ -69,7 +68,6 @@ constexpr kv_core::Color splash_color = kv_core::Color::rgb(0xF6D968);
 
 // Longer status texts are cut to this many characters.
 constexpr std::size_t max_status_chars = 600;
-constexpr std::size_t max_status_lines = 14;
 
 constexpr WidgetId cancel_id = 0x7469'746c'6500'0001;
 constexpr WidgetId back_to_title_id = 0x7469'746c'6500'0002;
@@ -182,14 +180,8 @@ void TitleScreen::loading(cx::Cx& cx) {
 
 void TitleScreen::status_notice(cx::Cx& cx, std::string_view status) {
   const std::string_view shown = first_chars(status, max_status_chars);
-  const float width = std::min(usable_area(cx.view).w - 4, 260.0f);
-  const std::size_t lines = cx.font.wrap(shown, static_cast<std::int32_t>(std::max(width - 16, 8.0f))).size();
-  const float text_height = static_cast<float>(std::min(lines, max_status_lines)) * 10 + 4;
-
   const std::string_view title = shown.starts_with("Could not") ? "That Did Not Work" : "Disconnected";
-  const cx::PanelAreas panel =
-      cx.screen_panel(title, width, button_height(cx.view) + gap(cx.view) + text_height + 8);
-  message_text(cx, panel.body, shown, panel_text);
+  const cx::PanelAreas panel = message_panel(cx, title, shown, 260);
   cx.default_focus(back_to_title_id);
   if (cx.button(back_to_title_id, panel.footer, "Back to Title")) dismissed_ = std::string(status);
 }
