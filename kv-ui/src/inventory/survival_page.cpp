@@ -173,7 +173,6 @@ void InventoryScreen::survival_page(cx::Cx& cx) {
       cells.push_back({static_cast<std::uint16_t>(head_slot + w), moved(col.worn[w], x0, y0)});
 
   cx.default_focus(slot_id(0));
-  if (pad && cx.ui.focus == slot_id(0)) cx.ui.focus_shown = true;
 
   work::panel(work, cx, crafting, carried, gestures, carried_origin);
 
