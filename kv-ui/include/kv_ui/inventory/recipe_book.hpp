@@ -110,6 +110,9 @@ void panel(RecipeBook& book, cx::Cx& cx, cx::Rect rect, bool covers, Stock slots
            std::uint16_t first_grid_slot, std::size_t width, float cell);
 // The on-screen keyboard of the search field in pad mode.
 void keyboard(RecipeBook& book, cx::Cx& cx, cx::Rect rect);
+// A back input: closes the book's keyboard, else the book lying over the
+// panel. Gives whether it took the input.
+bool back(RecipeBook& book, cx::Cx& cx);
 
 // The player's inventory slots (0 to 35) of a slot list that may also hold
 // the off hand, the crafting grid and its result.

@@ -49,6 +49,12 @@ void close(RecipeBook& book, cx::Cx& cx) {
   book.keyboard_open = book.covers = book.opened_by_pad = false;
 }
 
+void close_keyboard(RecipeBook& book, cx::Cx& cx) {
+  book.keyboard_open = false;
+  cx.ui.text_entry.reset();
+  cx.ui.focus = search_id;
+}
+
 std::uint64_t fingerprint(Stock stock) {
   constexpr std::uint64_t prime = 0x100000001b3;
   std::uint64_t h = 0xcbf29ce484222325;
@@ -245,9 +251,7 @@ void panel(RecipeBook& book, cx::Cx& cx, Rect rect, bool covers, Stock slots, St
                face.hovered || face.held || face.focused ? style::highlight : style::white);
       if (face.clicked()) {
         cx.click_feedback();
-        book.keyboard_open = false;
-        cx.ui.text_entry.reset();
-        cx.ui.focus = search_id;
+        close_keyboard(book, cx);
       }
     } else {
       bool can_make_now = memory.can_make_now;
@@ -310,6 +314,18 @@ void panel(RecipeBook& book, cx::Cx& cx, Rect rect, bool covers, Stock slots, St
   cx.click_feedback();
   cx.ui.text_entry.reset();
   if (covers) close(book, cx);
+}
+
+bool back(RecipeBook& book, cx::Cx& cx) {
+  if (book.keyboard_open) {
+    close_keyboard(book, cx);
+    return true;
+  }
+  if (book.covers && cx.memory<BookMemory>().open) {
+    close(book, cx);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace kv_ui::inventory::recipe_book
