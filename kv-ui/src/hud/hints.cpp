@@ -49,10 +49,14 @@ constexpr std::array<std::string_view, 7> placeholders = {"{use}",   "{alt}",  "
 
 Words words_for(std::uint8_t input_mode, const kv_core::options::Options& options) {
   if (input_mode == input_mode::mouse) {
-    const std::string sneak_scroll = translated(fmt::format("{} + Scroll", action_key_label(options, Action::sneak)));
-    return {action_key_label(options, Action::use),      action_key_label(options, Action::attack),
-            action_key_label(options, Action::tool_menu), sneak_scroll,
-            action_key_label(options, Action::sneak),     translated(fmt::format("Hold {}", action_key_label(options, Action::use))),
+    const std::string use = action_key_label(options, Action::use), sneak = action_key_label(options, Action::sneak);
+    const std::string sneak_scroll = translated(fmt::format("{} + Scroll", sneak));
+    return {use,
+            action_key_label(options, Action::attack),
+            action_key_label(options, Action::tool_menu),
+            sneak_scroll,
+            sneak,
+            translated(fmt::format("Hold {}", use)),
             sneak_scroll};
   }
   if (input_mode == input_mode::touch) {
@@ -86,7 +90,8 @@ void merge_hammer_pieces(std::vector<std::string>& pieces) {
     const std::string_view colon = colon_of(piece);
     auto same = kept.end();
     if (!colon.empty())
-      same = std::find_if(kept.begin(), kept.end(), [&](const std::string& earlier) { return colon_of(earlier) == colon; });
+      same = std::find_if(kept.begin(), kept.end(),
+                          [&](const std::string& earlier) { return colon_of(earlier) == colon; });
     if (same == kept.end()) {
       kept.push_back(std::move(piece));
       continue;

@@ -145,7 +145,8 @@ void header(cx::Cx& cx, const Usable& area, const Scores& scores) {
     const std::string text = lang::given(std::string(scores.feed[k]));
     const float line_width = std::min(cx.text_width(text), 0.6f * area.width) + 8;
     const float line_left = std::floor(centre - line_width / 2), line_y = y + 11 * static_cast<float>(k);
-    cx.fill({line_left, line_y, line_width, 10}, backing(faded_alpha(200, 0.75f * (1 - 0.22f * static_cast<float>(k)))));
+    const float strength = 0.75f * (1 - 0.22f * static_cast<float>(k));
+    cx.fill({line_left, line_y, line_width, 10}, backing(faded_alpha(200, strength)));
     cx.text(cx.fit(text, line_width - 6), {std::round(line_left + 4), std::round(line_y + 1)}, white, 1, true);
   }
 }
