@@ -207,6 +207,9 @@ class Cx {
   // A line fitted to `rect` and centred in it.
   void label(Rect rect, std::string_view text, kv_core::Color color);
   void heading(std::string_view text, float x, float y, float max_width);
+  // Text fitted to a width, or the whole text, as a paint.
+  void text(const style::Fitted& text, std::array<float, 2> position, kv_core::Color color, float scale,
+            bool shadow);
   // An item's icon with its count at the lower right.
   void stack(Rect rect, const kv_core::item::ItemStack& stack);
   void progress_bar(Rect rect, float fraction);
@@ -369,9 +372,6 @@ class Cx {
   // scroll_area before its body (gives the index of its first focus item) and after.
   std::size_t begin_scroll_area(Rect view, widgets::scroll::Scroll& scroll, float content_height, float line_step);
   void end_scroll_area(Rect view, widgets::scroll::Scroll& scroll, std::size_t first_row);
-  // Text fitted to a width, or the whole text, as a paint.
-  void text(const style::Fitted& text, std::array<float, 2> position, kv_core::Color color, float scale,
-            bool shadow);
   std::string_view field_text(std::string_view part);
   // The interface picture's width and height; none when the registry lacks it.
   std::optional<std::array<float, 2>> picture_size(std::string_view picture) const;
