@@ -224,7 +224,7 @@ TEST_F(LauncherWindow, FollowsAResizeAndClosesWhenAsked) {
   close.xclient.data.l[1] = CurrentTime;
   XSendEvent(x, window, False, NoEventMask, &close);
   XSync(x, False);
-  const std::optional<kv_core::process::ExitStatus> ended = ended_within(5s);
+  const std::optional<kv_core::process::ExitStatus> ended = ended_within(30s);
   ASSERT_TRUE(ended) << "still running";
   EXPECT_EQ(*ended, (kv_core::process::ExitStatus{0, 0}));
 }

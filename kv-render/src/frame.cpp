@@ -222,9 +222,9 @@ kv_core::Result<FrameStats, RenderError> Renderer::render(const FrameInput& inpu
       pass.set_pipeline(pipelines.sky);
       pass.draw(3);
       sky.draw(pass, pipelines, quad_indices, buffers.sky);
-      stats.quads_drawn += world.draw_opaque(pass);
+      stats.quads_drawn += world.draw_opaque(pass, pipelines, quad_indices);
       things.draw(pass, pipelines, quad_indices, buffers.things);
-      stats.quads_drawn += world.draw_translucent(pass);
+      stats.quads_drawn += world.draw_translucent(pass, pipelines);
       overlays.draw(pass, pipelines, quad_indices, buffers.overlays);
       const auto draw_lines = [&](const kv_gpu::RenderPipeline& pipeline, const std::vector<pipelines::LineVertex>& lines,
                                   const buffers::GrowBuffer& buffer) {
@@ -301,12 +301,12 @@ kv_core::Result<FrameStats, RenderError> Renderer::render(const FrameInput& inpu
   if (frame) frame->present();
 
   stats.section_quads = world.section_quads();
-  stats.visible_sections = world.visible_sections();
+  stats.visible_sections = static_cast<std::uint32_t>(world.visible.size());
   for (const dynamic::Batch* batch : {&things, &overlays, &name_tags, &hand})
     stats.dynamic_quads += quads_of(batch->vertices.size());
   stats.particles = scene_state.particles.live();
-  stats.sections = world.sections();
-  stats.meshing = world.meshing();
+  stats.sections = static_cast<std::uint32_t>(world.sections.size());
+  stats.meshing = world.in_flight > 0;
   return stats;
 }
 

@@ -97,7 +97,7 @@ Renderer::Renderer(kv_gpu::Instance instance, gpu::Gpu gpu, RenderTarget target,
       depth(std::move(depth)),
       mesher(std::make_shared<const mesh::Mesher>(
           std::move(registry), std::make_shared<const std::vector<textures::mips::Alpha>>(blocks.alpha))),
-      world(mesher),
+      world(device, mesher),
       quad_indices(device, quads_at_start),
       sheet(std::move(sheet)),
       font(std::move(font)),

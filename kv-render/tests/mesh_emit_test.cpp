@@ -50,6 +50,7 @@ class Emit : public testing::Test {
     Emitter emitter(mesher, snapshot, smooth, mesh);
     const auto& block = registry->block_of(state);
     emitter.emit(cell, state, block, quad, kv_render::mesh::prepare(mesher, block, quad), fluid);
+    emitter.finish();
     return mesh;
   }
   void set(BlockPos cell, StateId state) { snapshot.blocks[Snapshot::index(cell)] = state; }

@@ -457,8 +457,22 @@ class TrapSource final : public kv_core::world::BlockSource {
 
 TEST_F(Shapes, CachedShapesNeverReadTheirNeighbours) {
   const auto mini = kv_test::mesh_registry();
+  // A block of every shape code with the properties its shape brings, and a
+  // woven carpet and a block with a model of one box.
+  kv_test::BlockWorld every;
+  using kv_core::block::ShapeKind;
+  for (int code = 0; code <= static_cast<int>(ShapeKind::model); ++code) {
+    const auto kind = static_cast<ShapeKind>(code);
+    every.add("shape_" + std::to_string(code), kind, kv_core::block::shape_props(kind));
+  }
+  every.add("rug", ShapeKind::carpet, {Prop::facing}, 0, {"woven"});
+  kv_core::model::Element element;
+  element.to = {16, 16, 16};
+  element.faces[1] = kv_core::model::ElementFace{{0, 0, 16, 16}, 1};
+  every.registry.models.push_back({{element}});
+
   const TrapSource trap;
-  const kv_core::registry::Registry* registries[] = {mini.get(), &builder.registry()};
+  const kv_core::registry::Registry* registries[] = {mini.get(), &builder.registry(), &every.registry};
   for (const kv_core::registry::Registry* registry : registries) {
     for (std::uint32_t id = 1; id < registry->next_state(); ++id) {
       const auto state = static_cast<StateId>(id);

@@ -49,6 +49,19 @@ TEST(FaceGraph, EdgeCases) {
          put(0, 8, 8, 0);
        },
        bits({2 * 6 + 2, 2 * 6 + 3, 3 * 6 + 2, 3 * 6 + 3, 4 * 6 + 4})},
+      {"a winding tunnel from west to east", true,
+       [](auto& put) {
+         for (int x = 0; x < 8; ++x) put(x, 4, 4, 0);
+         for (int z = 4; z < 10; ++z) put(7, 4, z, 0);
+         for (int x = 7; x < 16; ++x) put(x, 4, 9, 0);
+       },
+       bits({4 * 6 + 4, 4 * 6 + 5, 5 * 6 + 4, 5 * 6 + 5})},
+      {"two pieces of a row joined through the next", true,
+       [&](auto& put) {
+         for (int x = 0; x < 16; ++x) put(x, 4, 4, x == 8 ? stone : 0);
+         for (int x = 6; x < 11; ++x) put(x, 4, 5, 0);
+       },
+       bits({4 * 6 + 4, 4 * 6 + 5, 5 * 6 + 4, 5 * 6 + 5})},
       {"an enclosed cavity", true,
        [](auto& put) {
          for (int x = 3; x < 9; ++x) put(x, 7, 7, 0);

@@ -2,6 +2,7 @@
 
 #include "kv_core/log.hpp"
 #include "kv_core/registry.hpp"
+#include "kv_core/weave.hpp"
 #include "kv_render/mesh/snapshot.hpp"
 #include "kv_test/block_world.hpp"
 #include "kv_test/mesh_world.hpp"
@@ -98,9 +99,51 @@ TEST_F(MesherTest, StopsAtItsMostQuadsWithOneWarning) {
   EXPECT_NE(warnings[0].find("(0, 2, 0)"), std::string::npos) << warnings[0];
 }
 
-TEST_F(MesherTest, SkipsFluidsForNow) {
-  kv_test::put(world, {4, 20, 4}, registry->state("water"));
-  EXPECT_EQ(mesher()->mesh(capture({0, 1, 0}), true).quads(), 0u);
+TEST_F(MesherTest, MeshesFluidCellsAndTheWaterAroundWaterPlants) {
+  const StateId water = registry->state("water");
+  kv_test::put(world, {4, 20, 4}, water);  // alone: top, underside, four sides, bottom
+  kv_test::put(world, {8, 20, 4}, registry->state("seagrass"));
+  kv_test::put(world, {8, 21, 4}, water);
+  const Mesh mesh = mesher()->mesh(capture({0, 1, 0}), true);
+  // Seagrass: its water's four sides and bottom, and its two double-sided
+  // sheets; the water above it: top, underside and four sides.
+  EXPECT_EQ(mesh.quads(), 7u + (5 + 2 * 2) + 6);
+  const auto alone = kv_render::mesh::mesh_alone(*registry, water, nullptr, {});
+  EXPECT_EQ(alone.size(), 7u);
+  EXPECT_EQ(alone[0].tint, 3);
+}
+
+TEST_F(MesherTest, GathersTheExtrasOfItsCells) {
+  kv_test::put(world, {4, 20, 4}, registry->state("torch"));
+  kv_test::put(world, {6, 20, 4}, stone);
+  kv_test::put_entity(world, {6, 20, 4}, kv_core::blockentity::SignText{{"a", "", "", ""}, 0});
+  const Mesh mesh = mesher()->mesh(capture({0, 1, 0}), true);
+  ASSERT_EQ(mesh.extras.emitters.size(), 1u);
+  EXPECT_EQ(mesh.extras.emitters[0].pos, BlockPos(4, 20, 4));
+  ASSERT_EQ(mesh.extras.signs.size(), 1u);
+  EXPECT_EQ(mesh.extras.signs[0].pos, BlockPos(6, 20, 4));
+}
+
+TEST_F(MesherTest, WovenCheckerboardsMeetTheQuadCap) {
+  kv_core::weave::Cells cells;
+  for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = (i / 16 + i % 16) % 2 == 0 ? 0 : kv_core::weave::empty_cell;
+  const auto entity = kv_core::weave::Design::make(cells, "").value().entity();
+  const StateId woven = registry->state("woven");
+  // One carpet: 128 cells a side and four rims around each.
+  kv_test::put(world, {0, 48, 0}, woven);
+  kv_test::put_entity(world, {0, 48, 0}, entity);
+  EXPECT_EQ(mesher()->mesh(capture({0, 3, 0}), true).quads(), 128u * 2 + 128 * 4);
+
+  kv_test::fill_section(world, {0, 2, 0}, [&](int, int, int) { return kv_test::Cell{woven, 0}; });
+  for (int y = 32; y < 48; ++y) {
+    for (int z = 0; z < 16; ++z) {
+      for (int x = 0; x < 16; ++x) kv_test::put_entity(world, {x, y, z}, entity);
+    }
+  }
+  kv_core::log::Capture log;
+  const auto shared = mesher();
+  EXPECT_EQ(shared->mesh(capture({0, 2, 0}), true).quads(), shared->settings().max_quads);
+  EXPECT_EQ(log.messages("kv_render::mesh").size(), 1u);
 }
 
 TEST(MeshAlone, DrawsOneStateWithinItsNeighbours) {

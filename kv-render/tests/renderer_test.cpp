@@ -6,6 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 namespace kv_render_test {
 namespace {
 
@@ -41,6 +45,32 @@ TEST_F(Headless, AZeroSizeIsOnePixelAndAResizeReplacesTheTexture) {
   EXPECT_EQ(resized.height, 5u);
   EXPECT_EQ(resized.texture.size().height, 5u);
   EXPECT_EQ(renderer->device.limits().max_texture_array_layers, renderer->adapter.limits().max_texture_array_layers);
+}
+
+// The threads of this process whose name starts with "mesher ".
+std::size_t mesher_threads() {
+  std::size_t count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    count += name.starts_with("mesher ");
+  }
+  return count;
+}
+
+TEST_F(Headless, OwnsTheMesherThreadsUntilItGoes) {
+  ASSERT_EQ(mesher_threads(), 0u);
+  {
+    auto renderer = Renderer::headless(4, 4, test_registry(), assets.path());
+    ASSERT_TRUE(renderer) << renderer.error().text();
+    EXPECT_EQ(renderer->world.mesher, renderer->mesher);
+    const std::uint32_t planned = kv_render::world::workers::planned_threads(
+        kv_render::world::workers::Options::reported_hardware_threads());
+    EXPECT_EQ(renderer->world.workers.thread_count(), planned);
+    EXPECT_EQ(mesher_threads(), planned);
+  }
+  EXPECT_EQ(mesher_threads(), 0u);
 }
 
 TEST_F(Headless, AMissingFontIsAnAssetsError) {

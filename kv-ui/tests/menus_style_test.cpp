@@ -12,8 +12,9 @@ TEST(MenuStyle, IconSizeInACell) {
   struct Case {
     float cell, icon;
   };
-  for (const Case& c : {Case{18, 16}, Case{17, 15}, Case{2, 1}, Case{-5, 1}, Case{28, 24}, Case{33.5f, 24}, Case{34, 32},
-                        Case{36, 32}, Case{50, 48}, Case{std::numeric_limits<float>::quiet_NaN(), 1}})
+  for (const Case& c : {Case{18, 16}, Case{17, 15}, Case{1, 1}, Case{2, 1}, Case{-5, 1}, Case{27, 16}, Case{28, 24},
+                        Case{33, 24}, Case{33.5f, 24}, Case{34, 32}, Case{36, 32}, Case{50, 48},
+                        Case{std::numeric_limits<float>::quiet_NaN(), 1}})
     EXPECT_EQ(kv_ui::menus::icon_size(c.cell), c.icon) << c.cell;
 }
 

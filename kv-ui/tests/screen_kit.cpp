@@ -18,7 +18,8 @@ constexpr struct {
     {"ui_button_on", 32, 20},   {"ui_field", 16, 16},        {"ui_field_focus", 16, 16},  {"ui_focus", 16, 16},
     {"ui_grip", 4, 5},          {"ui_knob", 8, 20},          {"ui_knob_hover", 8, 20},    {"ui_panel", 32, 32},
     {"ui_scroll_thumb", 10, 15}, {"ui_scroll_track", 12, 16}, {"ui_tooltip", 16, 16},      {"ui_icon_search", 16, 16},
-    {"ui_icon_close", 9, 9},
+    {"ui_icon_close", 9, 9},    {"ui_slot", 18, 18},         {"ui_worn_head", 16, 16},    {"ui_worn_chest", 16, 16},
+    {"ui_worn_legs", 16, 16},   {"ui_worn_feet", 16, 16},
 };
 
 kv_core::mobdef::Mob player_creature() {
@@ -100,6 +101,25 @@ std::optional<Seen<Paint::Text>> find_text(const DrawList& list, std::string_vie
   return std::nullopt;
 }
 
+std::optional<Rect> picture_bounds(const DrawList& list, std::string_view picture) {
+  std::optional<Rect> bounds;
+  for (const Seen<Paint::Image>& image : seen<Paint::Image>(list)) {
+    if (image.paint.name_text() != picture) continue;
+    const Rect r = image.paint.rect;
+    if (!bounds) {
+      bounds = r;
+      continue;
+    }
+    const float right = std::max(bounds->x + bounds->w, r.x + r.w);
+    const float bottom = std::max(bounds->y + bounds->h, r.y + r.h);
+    bounds->x = std::min(bounds->x, r.x);
+    bounds->y = std::min(bounds->y, r.y);
+    bounds->w = right - bounds->x;
+    bounds->h = bottom - bounds->y;
+  }
+  return bounds;
+}
+
 Actions Call::requests() const {
   Actions kept;
   std::ranges::copy_if(actions, std::back_inserter(kept), [](const kv_ui::UiAction& a) { return !is_click_feedback(a); });
@@ -137,7 +157,10 @@ Call ScreenRunner::run(Step&& step) {
          (before[kept].fresh || !after[kept].fresh))
     ++kept;
   call.stack.popped = before.size() - kept;
-  for (std::size_t i = kept; i < after.size(); ++i) call.stack.pushed.emplace_back(typeid(*after[i].screen));
+  for (std::size_t i = kept; i < after.size(); ++i) {
+    const kv_ui::screen::Screen& pushed = *after[i].screen;
+    call.stack.pushed.emplace_back(typeid(pushed));
+  }
   return call;
 }
 
@@ -176,6 +199,14 @@ Call ScreenRunner::click(std::string_view label) {
 
 Call ScreenRunner::move(float x, float y) { return send({UiEvent::PointerMove{false, {x, y}, 0}}); }
 
+Call ScreenRunner::press(float x, float y, std::uint8_t button) {
+  return send({UiEvent::PointerDown{button, false, {x, y}, 0}});
+}
+
+Call ScreenRunner::release(float x, float y, std::uint8_t button) {
+  return send({UiEvent::PointerUp{button, false, {x, y}, 0}});
+}
+
 Call ScreenRunner::tap(float x, float y) {
   return send({UiEvent::PointerDown{0, true, {x, y}, finger}, UiEvent::PointerUp{0, true, {x, y}, finger}});
 }
@@ -187,6 +218,8 @@ Call ScreenRunner::hold(float x, float y) {
     frame_ = &ui.draw(view.view(registry.registry()), options);
   });
 }
+
+Call ScreenRunner::slide(float x, float y) { return send({UiEvent::PointerMove{true, {x, y}, finger}}); }
 
 Call ScreenRunner::lift(float x, float y) { return send({UiEvent::PointerUp{0, true, {x, y}, finger}}); }
 

@@ -96,6 +96,10 @@ std::vector<Seen<Kind>> seen(const DrawList& list) {
 // The first text paint reading exactly `text`.
 std::optional<Seen<Paint::Text>> find_text(const DrawList& list, std::string_view text);
 
+// The rectangle that the images of one picture cover together, such as the
+// pieces of a nine-slice; none when the list has no image of it.
+std::optional<Rect> picture_bounds(const DrawList& list, std::string_view picture);
+
 // What one call did to the screen stack: how many screens left the top and
 // the types of those that came on.
 struct StackChange {
@@ -140,10 +144,15 @@ class ScreenRunner {
   Call click(std::string_view label);
   // The mouse moved to a point: what it hovers.
   Call move(float x, float y);
+  // The mouse pressed and released apart, with moves between for a drag.
+  Call press(float x, float y, std::uint8_t button = 0);
+  Call release(float x, float y, std::uint8_t button = 0);
   // A finger down and up at once.
   Call tap(float x, float y);
   // A finger down, held still past the long press and drawn; it stays down until lift.
   Call hold(float x, float y);
+  // The held finger moved.
+  Call slide(float x, float y);
   Call lift(float x, float y);
   Call key(UiKey key, bool shift = false);
   Call key(UiKey::Code code, bool shift = false) { return key(UiKey{code}, shift); }

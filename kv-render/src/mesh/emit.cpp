@@ -1,11 +1,12 @@
 #include "emit.hpp"
 
+#include "corner_sums.hpp"
 #include "kv_core/log.hpp"
-#include "kv_core/numeric.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_render/mesh/light.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace kv_render::mesh {
@@ -21,20 +22,52 @@ namespace {
 
 constexpr kv_core::log::Logger logger{"kv_render::mesh"};
 
-constexpr std::array<std::uint8_t, 3> snow_color{240, 246, 255};
+constexpr std::uint32_t snow_color = 240 | 246 << 8 | 255 << 16;
 // Texture coordinates move this far towards the quad's middle, so that
 // sampling never bleeds across the texture's edge.
 constexpr float uv_inset = 1.0f / 1024;
-
-// A cell's coordinate plus a corner's on the 1/1024 grid, in 1/1024.
-std::int16_t on_grid(int cell, std::int32_t corner) {
-  return kv_core::numeric::saturate_cast<std::int16_t>(cell * 1024 + corner);
-}
 
 std::uint8_t light_byte(float level) { return byte_of(level * 16, 240); }
 
 std::uint8_t brighter(std::uint8_t a, std::uint8_t b) {
   return static_cast<std::uint8_t>(std::max(a & 0xF0, b & 0xF0) | std::max(a & 15, b & 15));
+}
+
+// 0 or 1 when a coordinate lies on either side of the face's light cell, as
+// light::blend clamps it; else 2.
+int light_side(float value) {
+  const float side = std::min(1.0f, std::max(0.0f, value));
+  return side == 0 ? 0 : side == 1 ? 1 : 2;
+}
+
+// What light::blend gives for the occlusion at corner `corner` of the face:
+// its steps a + (b - a) may miss b by a bit, so they are taken as they stand.
+float corner_occlusion(const light::CornerSums& sums, std::uint8_t corner) {
+  const auto mix = [](float a, float b, float t) { return a + (b - a) * t; };
+  const auto of = [&](std::size_t i) { return light::occlusions[sums.dark_at(i)]; };
+  const float g = static_cast<float>(corner & 1), b = static_cast<float>(corner >> 1);
+  return mix(mix(of(0), of(1), g), mix(of(2), of(3), g), b);
+}
+
+// The quad's colour under tint R | G << 8 | B << 16, shaded.
+std::array<float, 3> shaded_colour(const quad::Quad& quad, std::uint32_t tint, float shade) {
+  std::array<float, 3> shaded;
+  for (std::size_t c = 0; c < 3; ++c) {
+    shaded[c] = static_cast<float>((tint >> (8 * c) & 0xFF) * quad.color[c]) / 255 * shade;
+  }
+  return shaded;
+}
+
+// The colour bytes of a shaded colour at an occlusion.
+std::array<std::uint8_t, 4> occluded(const std::array<float, 3>& shaded, float occlusion) {
+  return {byte_of(shaded[0] * occlusion, 255), byte_of(shaded[1] * occlusion, 255), byte_of(shaded[2] * occlusion, 255),
+          255};
+}
+
+// Triangles are (0, 1, 2) and (0, 2, 3) of the written order: a quad splits
+// along its brighter diagonal, written from vertex 1 when that is 1-3.
+std::size_t first_vertex(const std::array<float, 4>& brightness) {
+  return brightness[1] + brightness[3] > brightness[0] + brightness[2] ? 1 : 0;
 }
 
 float shade_of(const quad::Quad& quad) {
@@ -73,22 +106,57 @@ Prepared prepare(const Mesher& mesher, const Block& block, const quad::Quad& qua
       prepared.uv[i][axis] = fixed(moved, 4096);
     }
   }
-  // Within 2^10 blocks a float holds the sum of any cell and corner exactly.
-  prepared.on_grid = true;
+  prepared.in_cell = true;
+  prepared.on_light_corners = true;
+  const std::uint8_t u_axis = light::face_axes[quad.light_face % 6][0],
+                     v_axis = light::face_axes[quad.light_face % 6][1];
   for (std::size_t i = 0; i < 4; ++i) {
+    const glm::vec3& corner = quad.corners[i];
     for (glm::length_t axis = 0; axis < 3; ++axis) {
-      const float scaled = quad.corners[i][axis] * 1024;
-      prepared.on_grid = prepared.on_grid && scaled == std::trunc(scaled) && std::abs(scaled) <= 1 << 20;
-      prepared.corners[i][static_cast<std::size_t>(axis)] = prepared.on_grid ? static_cast<std::int32_t>(scaled) : 0;
+      const float scaled = corner[axis] * 1024;
+      prepared.in_cell = prepared.in_cell && scaled == std::trunc(scaled) && scaled >= 0 && scaled <= 1024;
+      prepared.pos_layer[i][static_cast<std::size_t>(axis)] = prepared.in_cell ? static_cast<std::int16_t>(scaled) : 0;
     }
+    prepared.pos_layer[i][3] = static_cast<std::int16_t>(quad.layer);
+    const int u = light_side(corner[u_axis]), v = light_side(corner[v_axis]);
+    prepared.on_light_corners = prepared.on_light_corners && u < 2 && v < 2;
+    prepared.light_corners[i] = static_cast<std::uint8_t>(u * 2 + v);
   }
   prepared.shade = shade_of(quad);
+  prepared.plain = shaded_colour(quad, 0xFFFFFF, prepared.shade);
+  prepared.plain_bytes = occluded(prepared.plain, 1);
   prepared.list = list_for(mesher, block, quad);
   return prepared;
 }
 
 Emitter::Emitter(const Mesher& mesher, const Snapshot& snapshot, bool smooth, Mesh& out)
-    : mesher_(mesher), registry_(mesher.registry()), snapshot_(snapshot), smooth_(smooth), out_(out) {}
+    : registry_(mesher.registry()),
+      snapshot_(snapshot),
+      kinds_(mesher.state_kinds_.data()),
+      smooth_(smooth),
+      lists_{&out.solid, &out.cutout, &out.translucent},
+      most_quads_(mesher.settings().max_quads) {
+  if (!smooth) return;
+  for (std::size_t cell = 0; cell < snapshot::cell_count; ++cell) {
+    light_cells_[cell] =
+        static_cast<std::uint16_t>(light::spread[snapshot.light[cell]] |
+                                   (kinds_[snapshot.blocks[cell]] & Mesher::kind_occludes ? light::dark_bit : 0));
+  }
+}
+
+void Emitter::expect(const std::array<std::size_t, 3>& vertices) {
+  for (std::size_t list = 0; list < 3; ++list) {
+    lists_[list]->resize(std::max(lists_[list]->size(), written_[list] + vertices[list]));
+  }
+}
+
+void Emitter::finish() {
+  for (std::size_t list = 0; list < 3; ++list) lists_[list]->resize(written_[list]);
+}
+
+void Emitter::grow(std::size_t list, std::size_t least) {
+  lists_[list]->resize(std::max(least, 2 * lists_[list]->size()));
+}
 
 bool Emitter::culled_by_shape(StateId next, StateId state, const Block& block, std::uint8_t face) const {
   if (next >= registry_.next_state()) return false;
@@ -98,95 +166,109 @@ bool Emitter::culled_by_shape(StateId next, StateId state, const Block& block, s
          (block.shape.kind == kv_core::block::ShapeKind::pane && face <= Face::up);
 }
 
-bool Emitter::snow_above(BlockPos cell) const {
-  StateId above = snapshot_.state(cell + BlockPos(0, 1, 0));
-  if (above == snapshot::unloaded) return false;
-  // An id past the registry's reads as its last state.
-  above = static_cast<StateId>(std::min<std::uint32_t>(above, registry_.next_state() - 1));
-  const std::string& name = registry_.block_of(above).name;
-  return name == "snow" || name == "snow_block";
-}
-
-bool Emitter::room_for_quad() {
-  const std::uint32_t most = mesher_.settings().max_quads;
-  if (quads_ < most) {
-    ++quads_;
-    return true;
-  }
-  if (quads_ == most) {
+bool Emitter::warn_full() {
+  if (quads_ == most_quads_) {
     const BlockPos section = snapshot_.position;
     logger.warn("section ({}, {}, {}) makes more than {} quads; the rest are left out", section.x, section.y, section.z,
-                most);
+                most_quads_);
     ++quads_;  // warned
   }
   return false;
 }
 
-void Emitter::emit_kept(BlockPos cell, StateId state, const quad::Quad& quad, const Prepared& prepared, bool fluid) {
-  // Colour.
-  std::array<std::uint8_t, 3> tint;
-  if ((quad.flags & quad::flag::overlay) && snow_above(cell)) {
-    tint = snow_color;
-  } else {
-    const std::uint32_t packed = snapshot_.tint(tints_, quad.tint, cell.x, cell.z);
-    tint = {static_cast<std::uint8_t>(packed), static_cast<std::uint8_t>(packed >> 8),
-            static_cast<std::uint8_t>(packed >> 16)};
-  }
-  std::array<float, 3> color;
-  for (std::size_t c = 0; c < 3; ++c) color[c] = static_cast<float>(tint[c] * quad.color[c]) / 255;
+void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad::Quad& quad, const Prepared& prepared,
+                        bool fluid) {
+  // Colour, shaded.
+  const bool snowed =
+      (quad.flags & quad::flag::overlay) && (kinds_[snapshot_.blocks[step(at, Face::up)]] & Mesher::kind_snow);
+  const std::uint32_t tint = snowed ? snow_color : snapshot_.tint(tints_, quad.tint, cell.x, cell.z);
+  const bool white = tint == 0xFFFFFF;
+  const std::array<float, 3> shaded = white ? prepared.plain : shaded_colour(quad, tint, prepared.shade);
 
-  // Light.
+  // Light: the same at every corner, but for smooth light.
   const bool glow = quad.flags & quad::flag::glow;
-  const BlockPos front = kv_core::math::neighbour(cell, Face::from_index(quad.light_face));
-  light::CornerLight corners;
+  const std::size_t front = step(at, quad.light_face);
+  light::CornerSums sums;
+  bool flat = true;
   if (glow) {
-    corners = light::flat(static_cast<std::uint8_t>((snapshot_.light_at(cell) & 0xF0) | 15));
+    sums = light::flat_sums(static_cast<std::uint8_t>((snapshot_.light[at] & 0xF0) | 15));
   } else if (fluid) {
-    corners = light::flat(brighter(snapshot_.light_at(cell), snapshot_.light_at(front)));
+    sums = light::flat_sums(brighter(snapshot_.light[at], snapshot_.light[front]));
   } else {
-    const BlockPos from = quad.cull_face == quad::never_culled ? cell : front;
-    corners = (quad.flags & quad::flag::flat) || !smooth_
-                  ? light::flat(snapshot_.light_at(from))
-                  : light::corner_light(snapshot_, registry_, from, quad.light_face);
+    const std::size_t from = quad.cull_face == quad::never_culled ? at : front;
+    flat = (quad.flags & quad::flag::flat) || !smooth_;
+    sums = flat ? light::flat_sums(snapshot_.light[from])
+                : light::corner_sums_at(light_cells_.data(), from, quad.light_face);
   }
-  const float emission = state < registry_.next_state() ? registry_.state_light[state] : 0;
+  const int emission = state < registry_.next_state() ? registry_.state_light[state] : 0;
+  const std::uint8_t flags = glow ? 8 : 0;
 
-  std::array<BlockVertex, 4> vertices;
-  std::array<float, 4> brightness;
-  for (std::size_t i = 0; i < 4; ++i) {
-    const light::Sample sample = light::blend(corners, quad.corners[i]);
-    const float block_light = std::max(sample.block, emission);
-    BlockVertex& vertex = vertices[i];
-    if (prepared.on_grid) {
-      const std::array<std::int32_t, 3>& corner = prepared.corners[i];
-      vertex.pos_layer = {on_grid(cell.x, corner[0]), on_grid(cell.y, corner[1]), on_grid(cell.z, corner[2]),
-                          static_cast<std::int16_t>(quad.layer)};
+  // Each vertex's light bytes and occlusion; `even` when one occlusion holds
+  // at every vertex, as under most quads.
+  std::array<std::array<std::uint8_t, 4>, 4> lights;
+  std::array<float, 4> occlusion;
+  std::size_t first;
+  bool even = false;
+  if (flat || prepared.on_light_corners) {
+    // Straight from the corners' sums: the levels are quarters, which add and
+    // subtract exactly, so the blend's levels at a corner are the corner's.
+    even = sums.even();
+    std::array<int, 4> brightest;  // the brightness before occlusion, in quarters
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::uint8_t corner = flat ? 0 : prepared.light_corners[i];
+      const int sky = sums.level(corner) & 0xFF, block = std::max(sums.level(corner) >> 8, emission * 4);
+      lights[i] = {static_cast<std::uint8_t>(sky * 4), static_cast<std::uint8_t>(std::min(block * 4, 240)), flags, 0};
+      brightest[i] = std::max({sky, block, 4});
+      occlusion[i] = even ? light::occlusions[sums.dark_at(0)] : corner_occlusion(sums, corner);
+    }
+    if (even && occlusion[0] == 1) {
+      first = brightest[1] + brightest[3] > brightest[0] + brightest[2] ? 1 : 0;
     } else {
+      std::array<float, 4> brightness;
+      for (std::size_t i = 0; i < 4; ++i) brightness[i] = occlusion[i] * (static_cast<float>(brightest[i]) / 4);
+      first = first_vertex(brightness);
+    }
+  } else {
+    const light::CornerLight corners = light::averaged(sums, quad.light_face);
+    std::array<float, 4> brightness;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const light::Sample sample = light::blend(corners, quad.corners[i]);
+      const float block_light = std::max(sample.block, static_cast<float>(emission));
+      lights[i] = {light_byte(sample.sky), light_byte(block_light), flags, 0};
+      occlusion[i] = sample.occlusion;
+      brightness[i] = sample.occlusion * std::max({sample.sky, block_light, 1.0f});
+    }
+    first = first_vertex(brightness);
+  }
+  std::array<std::array<std::uint8_t, 4>, 4> colours;
+  colours[0] = white && occlusion[0] == 1 ? prepared.plain_bytes : occluded(shaded, occlusion[0]);
+  for (std::size_t i = 1; i < 4; ++i) colours[i] = even ? colours[0] : occluded(shaded, occlusion[i]);
+
+  if (!room_for_quad()) return;
+  const bool reversed_too = (quad.flags & quad::flag::double_sided) && room_for_quad();
+  BlockVertex* out = room(prepared.list, reversed_too ? 8 : 4);
+  // Corners inside the cell add to the cell's position lane by lane, none
+  // carrying into the next.
+  const auto origin = std::bit_cast<std::uint64_t>(
+      std::array<std::int16_t, 4>{static_cast<std::int16_t>(cell.x * 1024), static_cast<std::int16_t>(cell.y * 1024),
+                                  static_cast<std::int16_t>(cell.z * 1024), 0});
+  const auto write = [&](BlockVertex& vertex, std::size_t i) {
+    if (prepared.in_cell) {
+      vertex.pos_layer =
+          std::bit_cast<std::array<std::int16_t, 4>>(origin + std::bit_cast<std::uint64_t>(prepared.pos_layer[i]));
+    } else {
+      // Within 2^10 blocks a float holds the sum of any cell and corner exactly.
       const glm::vec3 pos = glm::vec3(cell) + quad.corners[i];
       vertex.pos_layer = {fixed(pos.x, 1024), fixed(pos.y, 1024), fixed(pos.z, 1024),
                           static_cast<std::int16_t>(quad.layer)};
     }
     vertex.uv = prepared.uv[i];
-    for (std::size_t c = 0; c < 3; ++c) {
-      vertex.color[c] = byte_of(color[c] * prepared.shade * sample.occlusion, 255);
-    }
-    vertex.color[3] = 255;
-    vertex.light = {light_byte(sample.sky), light_byte(block_light), static_cast<std::uint8_t>(glow ? 8 : 0), 0};
-    brightness[i] = sample.occlusion * std::max({sample.sky, block_light, 1.0f});
-  }
-
-  // Triangles are (0, 1, 2) and (0, 2, 3) of the written order: split along
-  // the brighter diagonal.
-  if (brightness[1] + brightness[3] > brightness[0] + brightness[2]) {
-    std::rotate(vertices.begin(), vertices.begin() + 1, vertices.end());
-  }
-  std::vector<BlockVertex>& list = prepared.list == Prepared::List::solid    ? out_.solid
-                                   : prepared.list == Prepared::List::cutout ? out_.cutout
-                                                                             : out_.translucent;
-  if (!room_for_quad()) return;
-  list.insert(list.end(), vertices.begin(), vertices.end());
-  if ((quad.flags & quad::flag::double_sided) && room_for_quad()) {
-    list.insert(list.end(), {vertices[1], vertices[0], vertices[3], vertices[2]});
+    vertex.color = colours[i];
+    vertex.light = lights[i];
+  };
+  for (std::size_t i = 0; i < 4; ++i) write(out[i], (first + i) & 3);
+  if (reversed_too) {
+    for (std::size_t i = 0; i < 4; ++i) write(out[4 + i], (first + (i ^ 1)) & 3);
   }
 }
 

@@ -38,11 +38,20 @@ inline std::uint8_t byte_of(float value, float most) {
 struct Prepared {
   enum class List : std::uint8_t { solid, cutout, translucent };
   std::array<std::array<std::int16_t, 2>, 4> uv{};  // inset, in 1/4096
-  // Corners on the 1/1024 grid, in 1/1024, as most are: then a placed corner
-  // is the cell's plus these, exactly what rounding the sum gives.
-  bool on_grid = false;
-  std::array<std::array<std::int32_t, 3>, 4> corners{};
+  // Corners inside the cell on the 1/1024 grid, as most are: then a placed
+  // corner is the cell's plus these, in 1/1024, exactly what rounding the sum
+  // gives. The layer rides along.
+  bool in_cell = false;
+  std::array<std::array<std::int16_t, 4>, 4> pos_layer{};
+  // Corners on the corners of the face's light cell, as a cube's are: then
+  // vertex i takes the light of corner light_corners[i] with no blend.
+  bool on_light_corners = false;
+  std::array<std::uint8_t, 4> light_corners{};
   float shade = 1;
+  // The quad's colour shaded, and as bytes unoccluded, under a white tint,
+  // as most quads take: the division of the tint is the slowest of colouring.
+  std::array<float, 3> plain{};
+  std::array<std::uint8_t, 4> plain_bytes{};
   List list = List::solid;
 };
 
@@ -52,41 +61,68 @@ class Emitter {
  public:
   Emitter(const Mesher& mesher, const snapshot::Snapshot& snapshot, bool smooth, Mesh& out);
 
+  // Sizes the lists for about this many vertices each, by Prepared::List,
+  // so that they rarely grow. They grow as needed all the same.
+  void expect(const std::array<std::size_t, 3>& vertices);
+  // Cuts the lists to the vertices written: call before reading them.
+  void finish();
+
   // `cell` is one of the section's own, local 0..15; `fluid` marks the quads of a fluid surface, lit by the
   // brighter of the cell and the cell in front.
   // Most quads of a section are culled: that test is inline, the rest not.
   void emit(kv_core::math::BlockPos cell, kv_core::block::StateId state, const kv_core::block::Block& block,
             const quad::Quad& quad, const Prepared& prepared, bool fluid) {
-    if (quad.cull_face != quad::never_culled && culled(cell, state, block, quad.cull_face)) return;
-    emit_kept(cell, state, quad, prepared, fluid);
+    const std::size_t at = snapshot::Snapshot::index(cell);
+    if (quad.cull_face != quad::never_culled && culled(at, state, block, quad.cull_face)) return;
+    emit_kept(cell, at, state, quad, prepared, fluid);
   }
 
  private:
-  bool culled(kv_core::math::BlockPos cell, kv_core::block::StateId state, const kv_core::block::Block& block,
+  // The cell of index `at` is one of the section's own, so its neighbours,
+  // and the cells around those in any face's plane, are all held.
+  static std::size_t step(std::size_t at, std::uint8_t face) {
+    return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + snapshot::face_steps[face < 5 ? face : 5]);
+  }
+  bool culled(std::size_t at, kv_core::block::StateId state, const kv_core::block::Block& block,
               std::uint8_t face) const {
-    // The cell is one of the section's own, so its neighbours are all held.
-    const kv_core::block::StateId next = snapshot_.blocks[static_cast<std::size_t>(
-        static_cast<std::ptrdiff_t>(snapshot::Snapshot::index(cell)) + snapshot::face_steps[face < 5 ? face : 5])];
-    if (next == 0) return false;
-    if (next == snapshot::unloaded || mesher_.opaque_cube(next)) return true;
-    return culled_by_shape(next, state, block, face);
+    const kv_core::block::StateId next = snapshot_.blocks[step(at, face)];
+    if (kinds_[next] & Mesher::kind_hides) return true;
+    return next != 0 && culled_by_shape(next, state, block, face);
   }
   // The neighbour is neither air, unloaded nor an opaque cube.
   bool culled_by_shape(kv_core::block::StateId next, kv_core::block::StateId state, const kv_core::block::Block& block,
                        std::uint8_t face) const;
-  void emit_kept(kv_core::math::BlockPos cell, kv_core::block::StateId state, const quad::Quad& quad,
+  void emit_kept(kv_core::math::BlockPos cell, std::size_t at, kv_core::block::StateId state, const quad::Quad& quad,
                  const Prepared& prepared, bool fluid);
-  bool snow_above(kv_core::math::BlockPos cell) const;
+  // Room for `count` more vertices at the end of list `list`: the lists are
+  // sized ahead and written through, then cut by finish().
+  vertex::BlockVertex* room(Prepared::List list, std::size_t count) {
+    const auto index = static_cast<std::size_t>(list);
+    const std::size_t written = written_[index];
+    if (written + count > lists_[index]->size()) grow(index, written + count);
+    written_[index] = written + count;
+    return lists_[index]->data() + written;
+  }
+  void grow(std::size_t list, std::size_t least);
   // False, with one warning a mesh, once the section holds its most quads.
-  bool room_for_quad();
+  bool room_for_quad() {
+    if (quads_ >= most_quads_) return warn_full();
+    ++quads_;
+    return true;
+  }
+  bool warn_full();
 
-  const Mesher& mesher_;
   const kv_core::registry::Registry& registry_;
   const snapshot::Snapshot& snapshot_;
+  const std::uint16_t* kinds_;  // the mesher's, by state
   bool smooth_;
-  Mesh& out_;
+  std::array<std::vector<vertex::BlockVertex>*, 3> lists_;  // the mesh's, by Prepared::List
   snapshot::TintCache tints_;
+  // Under smooth light, every snapshot cell as smooth light reads it.
+  std::array<std::uint16_t, snapshot::cell_count> light_cells_;
+  std::array<std::size_t, 3> written_{};  // vertices, by Prepared::List
   std::size_t quads_ = 0;
+  std::size_t most_quads_;
 };
 
 }  // namespace kv_render::mesh

@@ -2,10 +2,16 @@
 
 #include "emit.hpp"
 #include "shapes/emitters.hpp"
+#include "kv_core/physics.hpp"
 #include "kv_core/registry.hpp"
+#include "kv_render/mesh/fluid.hpp"
 #include "kv_render/mesh/shapes.hpp"
 #include "kv_render/mesh/snapshot.hpp"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
 #include <mutex>
 
 namespace kv_render::mesh {
@@ -18,22 +24,80 @@ using snapshot::Snapshot;
 
 struct Mesher::CacheCell {
   std::once_flag filled;
+  std::atomic<bool> ready = false;  // set once filled: the common case skips the once-flag
+  const Block* block = nullptr;
   std::vector<quad::Quad> quads;
   std::vector<Prepared> prepared;  // one a quad
   bool all_cullable = true;        // every quad has a cull face
+  // Bit i: quad i, one of the first 32, has cull face f; never culled last.
+  std::array<std::uint32_t, 7> culled_by{};
+  // Quads by list: byte f of those culled by face f, byte 6 of those never
+  // culled (a double-sided quad counts twice).
+  std::array<std::uint64_t, 3> quads_by_face{};
 };
+
+namespace {
+
+// All ones in byte f for each face f not hidden by the mask's bit f, and in
+// byte 6, which counts the quads never culled.
+constexpr std::array<std::uint64_t, 64> unhidden_bytes = [] {
+  std::array<std::uint64_t, 64> bytes{};
+  for (std::size_t hidden = 0; hidden < bytes.size(); ++hidden) {
+    bytes[hidden] = std::uint64_t{0xFF} << 48;
+    for (std::size_t face = 0; face < 6; ++face) {
+      if (!(hidden >> face & 1)) bytes[hidden] |= std::uint64_t{0xFF} << 8 * face;
+    }
+  }
+  return bytes;
+}();
+
+// A cell of the section with quads to emit, in the order met.
+struct Visible {
+  std::uint16_t at;  // snapshot index
+  StateId state;
+  std::uint8_t x, y, z;
+  std::uint8_t hidden;  // bit f: the neighbour across face f hides that face
+  bool cached;          // has the cached quads of its state, after its placed ones
+  std::uint32_t placed;  // drawn first: the next quads of the mesh's Placed
+};
+
+// A quad built at its place, of a rebuilt block or of the water in a fluid
+// cell or around a water plant, gathered ahead so that the lists are sized
+// for it too.
+struct Placed {
+  const Block* block;
+  quad::Quad quad;
+  Prepared prepared;
+  bool fluid;
+};
+
+}  // namespace
 
 Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
                std::shared_ptr<const std::vector<textures::mips::Alpha>> alpha, MesherSettings settings)
     : registry_(std::move(registry)), alpha_(std::move(alpha)), settings_(settings) {
   const std::uint32_t count = registry_->next_state();
-  state_kinds_.resize(count);
+  // Ids past the registry's are empty; `unloaded` hides what it touches.
+  state_kinds_.assign(std::size_t{1} << 16, kind_empty);
+  state_kinds_[snapshot::unloaded] = kind_empty | kind_hides;
   constexpr std::uint32_t opaque_cube = kv_core::block::flag::opaque | kv_core::block::flag::full_cube;
   for (std::uint32_t state = 0; state < count; ++state) {
     const auto id = static_cast<StateId>(state);
+    const Block& block = registry_->block_of(id);
     const bool opaque = (registry_->flags_of(id) & opaque_cube) == opaque_cube;
-    state_kinds_[state] = static_cast<std::uint8_t>((opaque ? kind_opaque_cube : 0) |
-                                                    (shapes::rebuilt(registry_->block_of(id)) ? kind_rebuilt : 0));
+    std::uint16_t kind = 0;
+    if (opaque) kind |= kind_opaque_cube | kind_hides | (registry_->state_light[id] < 10 ? kind_occludes : 0);
+    if (shapes::rebuilt(block)) kind |= kind_rebuilt;
+    if (block.name == "snow" || block.name == "snow_block") kind |= kind_snow;
+    if (state == 0) kind |= kind_empty;
+    if (block.shape.kind == ShapeKind::fluid) kind |= kind_fluid;
+    if (kv_core::physics::is_water_plant(block)) kind |= kind_water_plant;
+    if (extras::Extras::from_state(block)) kind |= kind_extras;
+    state_kinds_[state] = kind;
+  }
+  // Above grass, an id past the registry's reads as its last state.
+  if (count > 0 && (state_kinds_[count - 1] & kind_snow)) {
+    std::fill(state_kinds_.begin() + count, state_kinds_.begin() + snapshot::unloaded, kind_empty | kind_snow);
   }
   cache_ = std::make_unique<CacheCell[]>(count);
 }
@@ -42,62 +106,132 @@ Mesher::~Mesher() = default;
 
 const Mesher::CacheCell& Mesher::cached(StateId state, const Snapshot& snapshot) const {
   CacheCell& cell = cache_[state];
+  if (cell.ready.load(std::memory_order_acquire)) return cell;
   std::call_once(cell.filled, [&] {
-    shapes::shape_quads({*registry_, snapshot, registry_->block_of(state), state, nullptr, {0, 0, 0}, true},
-                        cell.quads);
-    const Block& block = registry_->block_of(state);
+    cell.block = &registry_->block_of(state);
+    shapes::shape_quads({*registry_, snapshot, *cell.block, state, nullptr, {0, 0, 0}, true}, cell.quads);
     cell.prepared.reserve(cell.quads.size());
     for (const quad::Quad& quad : cell.quads) {
-      cell.prepared.push_back(prepare(*this, block, quad));
+      const Prepared& prepared = cell.prepared.emplace_back(prepare(*this, *cell.block, quad));
       cell.all_cullable = cell.all_cullable && quad.cull_face != quad::never_culled;
+      const std::size_t index = cell.prepared.size() - 1;
+      if (index < 32) cell.culled_by[std::min<std::size_t>(quad.cull_face, 6)] |= std::uint32_t{1} << index;
+      cell.quads_by_face[static_cast<std::size_t>(prepared.list)] +=
+          std::uint64_t{quad.flags & quad::flag::double_sided ? 2u : 1u}
+          << 8 * std::min(quad.cull_face, std::uint8_t{6});
     }
+    cell.ready.store(true, std::memory_order_release);
   });
   return cell;
 }
 
-bool Mesher::buried(const Snapshot& snapshot, BlockPos cell) const {
-  const auto at = static_cast<std::ptrdiff_t>(Snapshot::index(cell));
-  bool hidden = true;
-  for (const std::ptrdiff_t step : snapshot::face_steps) {
-    const StateId next = snapshot.blocks[static_cast<std::size_t>(at + step)];
-    hidden &= next == snapshot::unloaded || opaque_cube(next);
+std::uint8_t Mesher::hidden_faces(const Snapshot& snapshot, std::size_t at) const {
+  std::uint8_t hidden = 0;
+  for (std::size_t face = 0; face < 6; ++face) {
+    const auto next = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + snapshot::face_steps[face]);
+    hidden |= static_cast<std::uint8_t>((state_kinds_[snapshot.blocks[next]] & kind_hides) != 0) << face;
   }
   return hidden;
 }
 
 Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
   Mesh mesh;
-  Emitter emitter(*this, snapshot, smooth, mesh);
+  // First the cells with quads to emit and about how many vertices each list
+  // takes, so that the lists are sized once.
+  std::vector<Visible> visible;
+  visible.reserve(1024);
+  std::array<std::size_t, 3> expected{};
+  std::vector<Placed> placed;
   std::vector<quad::Quad> quads;
-  const std::uint32_t state_count = registry_->next_state();
+  const auto place = [&](const Block& block, bool fluid) {
+    for (const quad::Quad& quad : quads) {
+      placed.push_back({&block, quad, prepare(*this, block, quad), fluid});
+      expected[static_cast<std::size_t>(placed.back().prepared.list)] += quad.flags & quad::flag::double_sided ? 8 : 4;
+    }
+  };
   for (int y = 0; y < 16; ++y) {
     for (int z = 0; z < 16; ++z) {
-      for (int x = 0; x < 16; ++x) {
-        const BlockPos cell{x, y, z};
-        const StateId state = snapshot.blocks[Snapshot::index(cell)];
-        if (state == 0 || state == snapshot::unloaded || state >= state_count) continue;
-        const Block& block = registry_->block_of(state);
-        mesh.extras.collect(snapshot, *registry_, cell, state);
-        // Fluid surfaces, and the water around water plants, are not meshed yet.
-        if (block.shape.kind == ShapeKind::fluid) continue;
-
-        if (state_kinds_[state] & kind_rebuilt) {
-          quads.clear();
-          shapes::shape_quads(
-              {*registry_, snapshot, block, state, snapshot.entity(cell), snapshot.origin() + cell, true}, quads);
-          for (const quad::Quad& quad : quads)
-            emitter.emit(cell, state, block, quad, prepare(*this, block, quad), false);
-        } else {
-          const CacheCell& cached_cell = cached(state, snapshot);
-          // Most blocks of a section are buried: skip their quads at once.
-          if (cached_cell.all_cullable && buried(snapshot, cell)) continue;
-          for (std::size_t i = 0; i < cached_cell.quads.size(); ++i) {
-            emitter.emit(cell, state, block, cached_cell.quads[i], cached_cell.prepared[i], false);
+      // The row's cells with something to mesh, walked by their bits: air
+      // and blocks alternate along a row as a branch predictor cannot guess.
+      const std::size_t row = Snapshot::index(0, y, z);
+      std::uint32_t cells = 0;
+      for (std::size_t x = 0; x < 16; ++x) {
+        cells |= std::uint32_t{!(state_kinds_[snapshot.blocks[row + x]] & kind_empty)} << x;
+      }
+      for (; cells != 0; cells &= cells - 1) {
+        const int x = std::countr_zero(cells);
+        const std::size_t at = row + static_cast<std::size_t>(x);
+        const StateId state = snapshot.blocks[at];
+        const std::uint16_t kind = state_kinds_[state];
+        // Most cells add no extras: only ask those that may.
+        if ((kind & kind_extras) || (!snapshot.entities.empty() && snapshot.entity({x, y, z}))) {
+          mesh.extras.collect(snapshot, *registry_, {x, y, z}, state);
+        }
+        const std::size_t placed_before = placed.size();
+        const BlockPos pos = snapshot.origin() + BlockPos{x, y, z};
+        if (kind & (kind_fluid | kind_water_plant)) {
+          // A water plant stands in the water it finds beside or above it.
+          if (const std::uint64_t fluid = fluid::fluid_at(*registry_, snapshot, pos)) {
+            quads.clear();
+            fluid::fluid_quads(*registry_, snapshot, pos, quads);
+            place(registry_->blocks[fluid::fluid_block(fluid)], true);
           }
+        }
+        if ((kind & kind_rebuilt) && !(kind & kind_fluid)) {
+          const Block& block = registry_->block_of(state);
+          quads.clear();
+          shapes::shape_quads({*registry_, snapshot, block, state, snapshot.entity({x, y, z}), pos, true}, quads);
+          place(block, false);
+        }
+        const auto cell = [&](std::uint8_t hidden, bool cached) {
+          const auto small = [](auto value) { return static_cast<std::uint8_t>(value); };
+          return Visible{static_cast<std::uint16_t>(at), state, small(x), small(y), small(z), hidden, cached,
+                         static_cast<std::uint32_t>(placed.size() - placed_before)};
+        };
+        if (kind & (kind_rebuilt | kind_fluid)) {
+          if (placed.size() != placed_before) visible.push_back(cell(0, false));
+          continue;
+        }
+        const CacheCell& cached_cell = cached(state, snapshot);
+        const std::uint8_t hidden = hidden_faces(snapshot, at);
+        // Most blocks of a section are buried: skip their quads at once, but
+        // not the water a water plant stands in.
+        if (cached_cell.all_cullable && hidden == 0x3F && placed.size() == placed_before) continue;
+        visible.push_back(cell(hidden, true));
+        // The bytes of the quads the neighbours leave, summed by a multiply.
+        for (std::size_t list = 0; list < 3; ++list) {
+          expected[list] += 4 * ((cached_cell.quads_by_face[list] & unhidden_bytes[hidden]) * 0x0101010101010101 >> 56);
         }
       }
     }
   }
+
+  Emitter emitter(*this, snapshot, smooth, mesh);
+  emitter.expect(expected);
+  const Placed* next_placed = placed.data();
+  for (const Visible& cell : visible) {
+    const BlockPos pos{cell.x, cell.y, cell.z};
+    for (const Placed* end = next_placed + cell.placed; next_placed != end; ++next_placed) {
+      emitter.emit(pos, cell.state, *next_placed->block, next_placed->quad, next_placed->prepared, next_placed->fluid);
+    }
+    if (!cell.cached) continue;
+    const CacheCell& cached_cell = cache_[cell.state];
+    const auto emit = [&](std::size_t i) {
+      emitter.emit(pos, cell.state, *cached_cell.block, cached_cell.quads[i], cached_cell.prepared[i], false);
+    };
+    // The quads whose neighbour does not hide them, picked by bits: whether
+    // a face is hidden is a coin toss the branch predictor loses.
+    std::uint32_t kept = cached_cell.culled_by[6];
+    for (std::size_t face = 0; face < 6; ++face) {
+      kept |= cached_cell.culled_by[face] & (0u - (~cell.hidden >> face & 1u));
+    }
+    for (; kept != 0; kept &= kept - 1) emit(static_cast<std::size_t>(std::countr_zero(kept)));
+    for (std::size_t i = 32; i < cached_cell.quads.size(); ++i) {
+      const std::uint8_t face = cached_cell.quads[i].cull_face;
+      if (face >= 6 || !(cell.hidden >> face & 1)) emit(i);
+    }
+  }
+  emitter.finish();
   mesh.visibility = visibility::face_graph(snapshot, *this);
   return mesh;
 }
@@ -113,8 +247,9 @@ std::vector<quad::Quad> mesh_alone(const kv_core::registry::Registry& registry, 
   }
   std::vector<quad::Quad> quads;
   const Block& block = registry.block_of(state);
-  // A lone fluid has no surface yet.
-  if (block.shape.kind != ShapeKind::fluid) {
+  if (block.shape.kind == ShapeKind::fluid) {
+    fluid::fluid_quads(registry, snapshot, {0, 0, 0}, quads);
+  } else {
     shapes::shape_quads({registry, snapshot, block, state, entity, {0, 0, 0}, false}, quads);
   }
   return quads;

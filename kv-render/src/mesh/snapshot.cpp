@@ -102,29 +102,35 @@ const kv_core::blockentity::BlockEntity* Snapshot::entity(BlockPos local) const 
   return found == entities.end() ? nullptr : &found->second;
 }
 
-std::uint32_t Snapshot::tint(TintCache& cache, std::uint8_t kind, int x, int z) const {
-  if (kind == 0) return 0xFFFFFF;
-  const std::size_t table = std::min<std::size_t>(kind, 3) - 1;
-  const auto column = static_cast<std::size_t>((z & 15) * 16 + (x & 15));
-  if (cache.filled[table][column]) return cache.colors[table][column];
-
-  std::uint32_t red = 0, green = 0, blue = 0;
-  for (int dz = -2; dz <= 2; ++dz) {
-    for (int dx = -2; dx <= 2; ++dx) {
-      const int bx = std::clamp((x & 15) + dx, -3, 18);
-      const int bz = std::clamp((z & 15) + dz, -3, 18);
-      const kv_core::dimension::Biome& biome =
-          kv_core::dimension::biome(biomes[static_cast<std::size_t>((bz + 3) * biome_side + bx + 3)]);
-      const kv_core::Color color = table == 0 ? biome.grass : table == 1 ? biome.foliage : biome.water;
-      red += color.r;
-      green += color.g;
-      blue += color.b;
+void Snapshot::fill_tints(TintCache& cache, std::size_t table) const {
+  // The colours of every biome column, their sums over five columns along x,
+  // then the sums of five of those along z: the 5 × 5 sums of every column.
+  constexpr std::size_t channels = 3;
+  std::array<std::array<std::uint32_t, channels>, biome_count> colours;
+  for (std::size_t at = 0; at < biome_count; ++at) {
+    const kv_core::dimension::Biome& biome = kv_core::dimension::biome(biomes[at]);
+    const kv_core::Color color = table == 0 ? biome.grass : table == 1 ? biome.foliage : biome.water;
+    colours[at] = {color.r, color.g, color.b};
+  }
+  // Column x of the section is biome column x + 3, its five x + 1 .. x + 5.
+  std::array<std::array<std::uint32_t, channels>, biome_side * 16> rows{};
+  for (std::size_t z = 0; z < biome_side; ++z) {
+    for (std::size_t x = 0; x < 16; ++x) {
+      for (std::size_t dx = 1; dx <= 5; ++dx) {
+        for (std::size_t c = 0; c < channels; ++c) rows[z * 16 + x][c] += colours[z * biome_side + x + dx][c];
+      }
     }
   }
-  const std::uint32_t mean = red / 25 | (green / 25) << 8 | (blue / 25) << 16;
-  cache.colors[table][column] = mean;
-  cache.filled[table][column] = true;
-  return mean;
+  for (std::size_t z = 0; z < 16; ++z) {
+    for (std::size_t x = 0; x < 16; ++x) {
+      std::array<std::uint32_t, channels> sum{};
+      for (std::size_t dz = 1; dz <= 5; ++dz) {
+        for (std::size_t c = 0; c < channels; ++c) sum[c] += rows[(z + dz) * 16 + x][c];
+      }
+      cache.colors[table][z * 16 + x] = sum[0] / 25 | (sum[1] / 25) << 8 | (sum[2] / 25) << 16;
+    }
+  }
+  cache.filled[table] = true;
 }
 
 }  // namespace kv_render::mesh::snapshot

@@ -14,6 +14,7 @@
 // pass: presses and the focus refer to them.
 
 #include "kv_core/ui2d.hpp"
+#include "kv_core/wear.hpp"
 #include "kv_ui/game_view.hpp"
 #include "kv_ui/shared.hpp"
 #include "kv_ui/state.hpp"
@@ -41,6 +42,9 @@ class Font;
 namespace kv_core::options {
 struct Options;
 }
+namespace kv_ui::inventory {
+struct FigureTurn;
+}
 
 namespace kv_ui::cx {
 
@@ -56,6 +60,8 @@ inline bool inside(Rect r, std::array<float, 2> p) {
 
 // The id of part `index` of widget `parent` (the tabs of a strip).
 WidgetId widget_id(WidgetId parent, std::uint64_t index);
+// The id of button `index` of the row that Cx::button_row draws under `key`.
+WidgetId button_row_id(std::string_view key, std::size_t index);
 
 namespace source {
 inline constexpr std::uint8_t mouse = 0, touch = 1, pad = 2, key = 3;
@@ -201,6 +207,9 @@ class Cx {
   // A line fitted to `rect` and centred in it.
   void label(Rect rect, std::string_view text, kv_core::Color color);
   void heading(std::string_view text, float x, float y, float max_width);
+  // Text fitted to a width, or the whole text, as a paint.
+  void text(const style::Fitted& text, std::array<float, 2> position, kv_core::Color color, float scale,
+            bool shadow);
   // An item's icon with its count at the lower right.
   void stack(Rect rect, const kv_core::item::ItemStack& stack);
   void progress_bar(Rect rect, float fraction);
@@ -214,6 +223,26 @@ class Cx {
   void tooltip(WidgetId id, Rect anchor, const Response& response, std::vector<std::string> lines);
   // Paints the pass's pending tooltip inside the window and clears it.
   void paint_tooltip();
+
+  // Inventory pieces; their clicks become requests in inventory/gestures.hpp.
+
+  // A slot cell with its stack; its tooltip is the stack's lines, then
+  // `extra`. A cell clipped to half a pixel or less is only a focus item.
+  Response item_slot(WidgetId id, Rect rect, const std::optional<kv_core::item::ItemStack>& stack,
+                     std::optional<std::string_view> extra = std::nullopt);
+  // A worn slot: empty, it shows the picture of what goes there.
+  Response worn_slot(WidgetId id, Rect rect, kv_core::wear::WearSlot slot,
+                     const std::optional<kv_core::item::ItemStack>& stack);
+  // The stack on the pointer, in a cell of side `cell`: under the mouse, or
+  // lifted off the pad's focused cell (else `origin`).
+  void carried(float cell, const kv_core::item::ItemStack& stack, std::optional<Rect> origin);
+  // Keeps the pass's tooltip clear of a carried stack drawn over `rect`.
+  void raise_tooltip(Rect rect);
+  // The player in a field, looking at the pointer; dragging turns them.
+  void player_figure(Rect rect, inventory::FigureTurn& turn);
+  // On touch, a line telling what holding a slot does: right-aligned in
+  // `rect` when it fits, else under the panel when there is room.
+  void touch_hint(std::string_view text, std::optional<Rect> rect, Rect panel);
 
   // Widgets. Each registers its focus item, hit-tests, draws and tells
   // whether it was used in this pass.
@@ -331,6 +360,8 @@ class Cx {
   };
 
   bool visible(Rect rect) const;
+  // The rectangle of the focused widget, when this pass listed it.
+  std::optional<Rect> focused_rect() const;
   // Whether the widget's tooltip shows and follows the pointer; none when it does not show.
   std::optional<bool> tooltip_follows(WidgetId id, const Response& response);
   // Draws the frame of a row list and measures it.
@@ -341,9 +372,6 @@ class Cx {
   // scroll_area before its body (gives the index of its first focus item) and after.
   std::size_t begin_scroll_area(Rect view, widgets::scroll::Scroll& scroll, float content_height, float line_step);
   void end_scroll_area(Rect view, widgets::scroll::Scroll& scroll, std::size_t first_row);
-  // Text fitted to a width, or the whole text, as a paint.
-  void text(const style::Fitted& text, std::array<float, 2> position, kv_core::Color color, float scale,
-            bool shadow);
   std::string_view field_text(std::string_view part);
   // The interface picture's width and height; none when the registry lacks it.
   std::optional<std::array<float, 2>> picture_size(std::string_view picture) const;

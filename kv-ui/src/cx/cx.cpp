@@ -48,6 +48,12 @@ bool Cx::visible(Rect rect) const {
   return w > 0.5f && h > 0.5f;
 }
 
+std::optional<Rect> Cx::focused_rect() const {
+  if (!ui.focus) return std::nullopt;
+  const auto item = std::ranges::find(focus_items, *ui.focus, &state::FocusItem::id);
+  return item == focus_items.end() ? std::nullopt : std::optional(item->rect);
+}
+
 void Cx::click_feedback() {
   sound("ui.click");
   if (options.vibration && view.input_mode != input_mode::mouse) send({UiActionKind::Haptic});

@@ -10,14 +10,7 @@ namespace kv_ui::cx {
 
 void Cx::stack(Rect rect, const kv_core::item::ItemStack& stack) {
   if (stack.count == 0 || stack.item == 0) return;
-  const float s = std::min(rect.w, rect.h);
-  float size;
-  if (s >= 28 && s < 34) {
-    size = 24;
-  } else {
-    const float k = std::floor((s - 2) / 16);
-    size = k >= 1 ? 16 * k : std::max(s - 2, 1.0f);
-  }
+  const float size = menus::icon_size(std::min(rect.w, rect.h));
   const Rect icon{std::floor(rect.x + (rect.w - size) / 2), std::floor(rect.y + (rect.h - size) / 2), size, size};
   out.push(kv_core::ui2d::Paint::Item{stack.data, icon, stack.item});
 

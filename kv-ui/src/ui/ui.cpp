@@ -33,7 +33,8 @@ bool is_typing(const UiEvent& event) {
 Ui::Ui(std::shared_ptr<const kv_core::registry::Registry> registry, std::shared_ptr<const kv_core::font::Font> font)
     : font_(std::move(font)) {
   using inventory::catalog::Catalog;
-  shared_.memory.get<std::shared_ptr<const Catalog>>() = std::make_shared<const Catalog>(Catalog::build(*registry));
+  shared_.memory.get<inventory::catalog::CreativeMemory>().catalog =
+      std::make_shared<const Catalog>(Catalog::build(*registry));
 }
 
 void Ui::push_fresh(std::unique_ptr<screen::Screen> screen) { stack_.push_back({std::move(screen), true}); }

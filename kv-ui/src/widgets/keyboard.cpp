@@ -11,6 +11,19 @@
 
 namespace kv_ui::widgets::keyboard {
 
+namespace {
+
+// The keyboard's widget ids ("keyboard" in ASCII, then the bottom row's
+// keys); the character keys are parts of the first.
+constexpr std::uint64_t character_keys = 0x6b65'7962'6f61'7264, shift_key = character_keys + 1,
+                        page_key = character_keys + 2, space_key = character_keys + 3, erase_key = character_keys + 4;
+
+}  // namespace
+
+std::uint64_t character_key_id(std::size_t row, std::size_t column) {
+  return cx::widget_id(character_keys, row * 10 + column);
+}
+
 std::string wide_key_label(const GameView& view, const kv_core::font::Font& font, char32_t glyph,
                            std::string_view long_text, std::string_view short_text, float key_width) {
   if (view.input_mode == input_mode::pad) {
@@ -34,11 +47,6 @@ namespace keys = widgets::keyboard;
 
 constexpr std::array<std::string_view, 4> letter_rows{"1234567890", "qwertyuiop", "asdfghjkl-", "zxcvbnm,.?"};
 constexpr std::array<std::string_view, 4> symbol_rows{"1234567890", "/@~^[]{}()", "=_-+*<>:;|", "\"'!?.,#$%&"};
-
-// The keyboard's widget ids ("keyboard" in ASCII, then the bottom row's
-// keys); the character keys are parts of the first.
-constexpr WidgetId character_keys = 0x6b65'7962'6f61'7264, shift_key = character_keys + 1,
-                   page_key = character_keys + 2, space_key = character_keys + 3, erase_key = character_keys + 4;
 
 kv_core::Color label_color(const Response& key) { return key.hovered || key.focused ? style::highlight : style::white; }
 
@@ -75,7 +83,7 @@ void Cx::keyboard(keys::KeyboardState& state, Rect rect, widgets::text_field::Te
       if (state.shift && typed >= 'a' && typed <= 'z') typed = static_cast<char>(typed - 'a' + 'A');
       const std::string_view character(&typed, 1);
       const Rect key{left + kw * static_cast<float>(c), rect.y + kh * static_cast<float>(r), kw, kh};
-      const WidgetId id = widget_id(character_keys, r * 10 + c);
+      const WidgetId id = keys::character_key_id(r, c);
       const bool enabled = !field.name_only || kv_core::player::name_char(static_cast<char32_t>(typed));
 
       const Response response = enabled ? interact(id, key) : region(id, key);
@@ -102,18 +110,20 @@ void Cx::keyboard(keys::KeyboardState& state, Rect rect, widgets::text_field::Te
     label({key.x, key.y + face.press_offset, key.w, key.h}, label_text, label_color(face));
     return face.clicked();
   };
-  if (wide_key(shift_key, 0, 2, keys::wide_key_label(view, font, keys::glyph_shift, "Shift", "\u2191", 2 * kw),
-               state.shift)) {
+  if (wide_key(keys::shift_key, 0, 2,
+               keys::wide_key_label(view, font, keys::glyph_shift, "Shift", "\u2191", 2 * kw), state.shift)) {
     sound("ui.tick");
     state.shift = !state.shift;
   }
-  if (wide_key(page_key, 2, 2, state.symbols ? "abc" : "/@~", false)) {
+  if (wide_key(keys::page_key, 2, 2, state.symbols ? "abc" : "/@~", false)) {
     sound("ui.tick");
     state.symbols = !state.symbols;
   }
-  if (wide_key(space_key, 4, 4, keys::wide_key_label(view, font, keys::glyph_space, "Space", "Space", 4 * kw), false))
+  if (wide_key(keys::space_key, 4, 4,
+               keys::wide_key_label(view, font, keys::glyph_space, "Space", "Space", 4 * kw), false))
     type(" ");
-  if (wide_key(erase_key, 8, 2, keys::wide_key_label(view, font, keys::glyph_erase, "Erase", "\u2190", 2 * kw), false))
+  if (wide_key(keys::erase_key, 8, 2,
+               keys::wide_key_label(view, font, keys::glyph_erase, "Erase", "\u2190", 2 * kw), false))
     erase();
 }
 

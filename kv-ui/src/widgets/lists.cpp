@@ -49,6 +49,8 @@ std::uint64_t text_word(std::string_view text) {
 
 }  // namespace
 
+WidgetId button_row_id(std::string_view key, std::size_t index) { return widget_id(text_word(key), index); }
+
 Cx::ListFrame Cx::row_list_frame(Rect rect, std::size_t rows, float row_height) {
   nine("ui_field", rect, 2);
   ListFrame frame;
@@ -84,7 +86,6 @@ std::optional<std::size_t> Cx::button_row_of(std::string_view key, Rect rect,
   constexpr float gap = 4;
   const auto n = static_cast<float>(entries.size());
   const float usable = rect.w - gap * (n - 1);
-  const std::uint64_t word = text_word(key);
   std::optional<std::size_t> clicked;
   for (std::size_t k = 0; k < entries.size(); ++k) {
     if (!entries[k]) continue;
@@ -92,7 +93,7 @@ std::optional<std::size_t> Cx::button_row_of(std::string_view key, Rect rect,
     const auto f = static_cast<float>(k);
     const float left = std::floor(usable * f / n);
     const Rect button{rect.x + left + gap * f, rect.y, std::floor(usable * (f + 1) / n) - left, rect.h};
-    if (button_if(widget_id(word, k), button, entries[k]->label, entries[k]->enabled)) clicked = k;
+    if (button_if(button_row_id(key, k), button, entries[k]->label, entries[k]->enabled)) clicked = k;
   }
   return clicked;
 }

@@ -2,7 +2,9 @@
 
 #include "kv_test/registry.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace kv_test {
@@ -201,10 +203,24 @@ void fill_section(World& world, BlockPos section, const SectionFill& fill) {
 SectionFill surface(const kv_core::registry::Registry& registry) {
   const auto stone = registry.state("stone"), dirt = registry.state("dirt"), grass = registry.state("grass"),
              flower = registry.state("flower");
-  return [=](int x, int y, int z) -> Cell {
+  const kv_core::block::Block& water = registry.block_of(registry.state("water"));
+  const kv_core::block::Block& crop = registry.block_of(registry.state("crop"));
+  return [=, &water, &crop](int x, int y, int z) -> Cell {
     const int height = 8 + static_cast<int>(std::lround(2.5 * std::sin(x * 0.45) + 1.5 * std::cos(z * 0.6)));
+    // A pool one cell deep, a source in its middle flowing out over two rings.
+    const int ring = std::max(std::abs(x - 5), std::abs(z - 11));
+    if (ring <= 2 && y == height) {
+      return {water.with(water.default_state(), kv_core::block::Prop::level, static_cast<unsigned>(ring)), 0};
+    }
     if (y > height + 1) return {0, 240};
-    if (y == height + 1) return {(x * 7 + z * 3) % 11 == 0 ? flower : kv_core::block::StateId{0}, 240};
+    if (y == height + 1) {
+      if (ring <= 2) return {0, 240};
+      if ((x * 7 + z * 3) % 11 == 0) return {flower, 240};
+      if ((x * 5 + z * 7) % 13 == 0) {
+        return {crop.with(crop.default_state(), kv_core::block::Prop::age, static_cast<unsigned>(x % 8)), 240};
+      }
+      return {0, 240};
+    }
     if (y == height) return {grass, 0};
     return {y >= height - 3 ? dirt : stone, 0};
   };

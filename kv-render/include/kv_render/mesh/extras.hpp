@@ -3,7 +3,7 @@
 // What a section shows besides its static quads, drawn by the scene code
 // every frame: particle emitters, candle flames, sign texts, moving piston
 // parts, pictures and armour stands. Gathered cell by cell while the section
-// is meshed; none of them is gathered yet.
+// is meshed.
 
 #include "kv_core/block.hpp"
 #include "kv_core/math.hpp"
@@ -73,6 +73,10 @@ struct Extras {
   std::vector<Moving> moving;
   std::vector<Photo> pictures;
   std::vector<Stand> stands;
+
+  // Whether a cell of the block may add an emitter or candle flames; any
+  // other block adds extras only through its cell's block entity.
+  static bool from_state(const kv_core::block::Block& block);
 
   // Adds the extras of one non-air cell, in local coordinates.
   void collect(const snapshot::Snapshot& snapshot, const kv_core::registry::Registry& registry, BlockPos cell,

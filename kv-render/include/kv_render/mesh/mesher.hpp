@@ -66,27 +66,34 @@ class Mesher {
   const MesherSettings& settings() const { return settings_; }
   // Whether the state is an opaque full cube, which hides its neighbours'
   // faces and blocks sight; false for a state past the registry's.
-  bool opaque_cube(kv_core::block::StateId state) const {
-    return state < state_kinds_.size() && (state_kinds_[state] & kind_opaque_cube) != 0;
-  }
+  bool opaque_cube(kv_core::block::StateId state) const { return state_kinds_[state] & kind_opaque_cube; }
 
  private:
+  friend class Emitter;
   struct CacheCell;
-  static constexpr std::uint8_t kind_opaque_cube = 1;
-  static constexpr std::uint8_t kind_rebuilt = 2;  // its quads depend on its neighbours or its entity
+  static constexpr std::uint16_t kind_opaque_cube = 1;
+  static constexpr std::uint16_t kind_rebuilt = 2;   // its quads depend on its neighbours or its entity
+  static constexpr std::uint16_t kind_hides = 4;     // hides the faces it touches: an opaque cube or unloaded
+  static constexpr std::uint16_t kind_occludes = 8;  // darkens smooth light: an opaque cube below light 10
+  static constexpr std::uint16_t kind_snow = 16;     // snow or a snow block, which whitens grass sides below
+  static constexpr std::uint16_t kind_empty = 32;    // air, unloaded or past the registry's: nothing to mesh
+  static constexpr std::uint16_t kind_fluid = 64;
+  static constexpr std::uint16_t kind_water_plant = 128;  // drawn in the water around it
+  static constexpr std::uint16_t kind_extras = 256;       // may add extras without a block entity
 
   // The quads of a state that depends on nothing else, built and prepared
   // for the emit step on first use.
   const CacheCell& cached(kv_core::block::StateId state, const snapshot::Snapshot& snapshot) const;
 
-  // Whether every neighbour of the section's own cell `cell` hides the face
-  // it touches, being an opaque cube or unloaded.
-  bool buried(const snapshot::Snapshot& snapshot, kv_core::math::BlockPos cell) const;
+  // Bit f: the neighbour across face f of the section's own cell at index
+  // `at` hides the face it touches, being an opaque cube or unloaded.
+  std::uint8_t hidden_faces(const snapshot::Snapshot& snapshot, std::size_t at) const;
 
   std::shared_ptr<const kv_core::registry::Registry> registry_;
   std::shared_ptr<const std::vector<textures::mips::Alpha>> alpha_;
   MesherSettings settings_;
-  std::vector<std::uint8_t> state_kinds_;  // by state
+  // By state, every 16-bit id: the hot loops read it unchecked.
+  std::vector<std::uint16_t> state_kinds_;
   // One cell a state, each filled once under its own once-flag; shared by
   // every thread that meshes.
   std::unique_ptr<CacheCell[]> cache_;

@@ -58,6 +58,8 @@ enum class Layout : std::uint8_t {
   candle_body,    // u 7..9; down and up v 10..12, sides v 10..16
   lantern_body,   // down and up u 0..6, v 9..15; sides u 0..6, v 2..9
   lantern_cap,    // up u 1..5, v 10..14; sides u 1..5, v 0..2
+  flower_pot,     // up u 5..11, v 5..11; down and sides u 5..11, v 10..16
+  potted_plant,   // down and up u 6..10, v 6..10; sides u 6..10, v 2..10
 };
 
 inline constexpr std::uint8_t all_faces = 0x3F;
@@ -89,6 +91,15 @@ Textures redstone_textures(const kv_core::block::Block& block, kv_core::block::T
 kv_core::block::TextureId side_texture(const kv_core::block::Block& block);
 // The block's first alternate texture, or its side texture without one.
 kv_core::block::TextureId first_alternate(const kv_core::block::Block& block);
+
+// The box of one patch of a woven design (cells x, y, w by h of the 16 × 16
+// grid) in cloth lying on the floor one pixel thick: columns run from +x
+// toward -x, rows from +z toward -z.
+PixelBox woven_lying_box(std::uint8_t x, std::uint8_t y, std::uint8_t w, std::uint8_t h);
+// The same in cloth standing or hanging from a top edge at `top` pixels,
+// between depths `z0` and `z1`: rows run down from the top.
+PixelBox woven_upright_box(std::uint8_t x, std::uint8_t y, std::uint8_t w, std::uint8_t h, float top, float z0,
+                           float z1);
 
 // --- Rotations ---
 

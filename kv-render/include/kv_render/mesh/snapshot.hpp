@@ -9,6 +9,7 @@
 #include "kv_core/blockentity.hpp"
 #include "kv_core/world.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -39,11 +40,11 @@ inline constexpr StateId unloaded = 0xFFFF;
 // Sky 15, block 0: the light of every cell the snapshot does not hold.
 inline constexpr std::uint8_t open_sky = 240;
 
-// The biome tints of one mesh, filled as columns are first asked for: one
+// The biome tints of one mesh, each table filled when first asked for: one
 // table each for grass, foliage and water, indexed z × 16 + x.
 struct TintCache {
   std::array<std::array<std::uint32_t, 256>, 3> colors{};
-  std::array<std::array<bool, 256>, 3> filled{};
+  std::array<bool, 3> filled{};
 };
 
 struct CellLess {
@@ -94,7 +95,16 @@ class Snapshot final : public kv_core::world::BlockSource {
   // The biome tint R | G << 8 | B << 16 of local column (x, z), 0..15, for tint
   // kind `kind` (0 none, 1 grass, 2 foliage, 3 water): the floor of the mean
   // over the 5 × 5 columns around it. Kind 0 is white.
-  std::uint32_t tint(TintCache& cache, std::uint8_t kind, int x, int z) const;
+  std::uint32_t tint(TintCache& cache, std::uint8_t kind, int x, int z) const {
+    if (kind == 0) return 0xFFFFFF;
+    const std::size_t table = std::min<std::size_t>(kind, 3) - 1;
+    if (!cache.filled[table]) fill_tints(cache, table);
+    return cache.colors[table][static_cast<std::size_t>((z & 15) * 16 + (x & 15))];
+  }
+
+ private:
+  // Fills tint table `table` (grass, foliage, water) of the cache.
+  void fill_tints(TintCache& cache, std::size_t table) const;
 };
 
 }  // namespace kv_render::mesh::snapshot

@@ -1,5 +1,5 @@
+#include "emitters.hpp"
 #include "kv_core/block.hpp"
-#include "kv_render/mesh/shapes.hpp"
 
 namespace kv_render::mesh::shapes {
 
@@ -61,6 +61,10 @@ glm::vec4 rectangle(Layout layout, std::size_t face, float stick_height) {
       return cap ? glm::vec4(0, 9, 6, 15) : glm::vec4(0, 2, 6, 9);
     case Layout::lantern_cap:
       return cap ? glm::vec4(1, 10, 5, 14) : glm::vec4(1, 0, 5, 2);
+    case Layout::flower_pot:
+      return face == 1 ? glm::vec4(5, 5, 11, 11) : glm::vec4(5, 10, 11, 16);
+    case Layout::potted_plant:
+      return cap ? glm::vec4(6, 6, 10, 10) : glm::vec4(6, 2, 10, 10);
     case Layout::projected:
       break;
   }
@@ -95,6 +99,10 @@ TextureId side_texture(const Block& block) { return block.face_textures[2]; }
 
 TextureId first_alternate(const Block& block) {
   return block.extra_textures.empty() ? side_texture(block) : block.extra_textures.front();
+}
+
+TextureId alternate(const Block& block, std::size_t index) {
+  return index < block.extra_textures.size() ? block.extra_textures[index] : side_texture(block);
 }
 
 Textures block_textures(const Block& block) { return block.face_textures; }

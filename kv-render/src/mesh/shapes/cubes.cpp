@@ -64,8 +64,8 @@ void cube(const ShapeContext& context, std::vector<quad::Quad>& quads) {
     } else {
       orient_north(added, facing6);
     }
-  } else if (block.has_prop(Prop::facing)) {
-    turn(added, (block.get(context.state, Prop::facing) % 4) ^ 2);
+  } else {
+    turn_by_facing(added, block, context.state);
   }
 }
 

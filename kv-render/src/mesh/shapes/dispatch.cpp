@@ -42,34 +42,54 @@ Emitter emitter_of(const kv_core::block::Block& block) {
     case ShapeKind::hopper:
       return cubes::hopper;
     case ShapeKind::carpet:
-      return kv_core::weave::is_woven(block) ? nothing : cubes::default_box;
-    // Plants, furniture, lamps, redstone parts and block models draw nothing
-    // yet.
+      return kv_core::weave::is_woven(block) ? woven::carpet : cubes::default_box;
     case ShapeKind::door:
+      return furniture::door;
     case ShapeKind::trapdoor:
+      return furniture::trapdoor;
     case ShapeKind::cross:
+      return plants::cross;
     case ShapeKind::crop:
+      return plants::crop;
     case ShapeKind::flat:
+      return plants::flat;
     case ShapeKind::torch:
+      return lamps::torch;
     case ShapeKind::lantern:
+      return lamps::lantern;
     case ShapeKind::button:
+      return redstone::button;
     case ShapeKind::lever:
+      return redstone::lever;
     case ShapeKind::rail:
+      return redstone::rail;
     case ShapeKind::ladder:
     case ShapeKind::vine:
+      return plants::ladder;
     case ShapeKind::chain:
+      return lamps::chain;
     case ShapeKind::flower_pot:
+      return plants::flower_pot;
     case ShapeKind::cake:
+      return furniture::cake;
     case ShapeKind::bed:
+      return furniture::bed;
     case ShapeKind::sign:
+      return furniture::sign;
     case ShapeKind::woven:
+      return woven::woven;
     case ShapeKind::candle:
+      return lamps::candle;
     case ShapeKind::portal:
+      return lamps::portal;
     case ShapeKind::wire:
+      return redstone::wire;
     case ShapeKind::repeater:
+      return redstone::repeater;
     case ShapeKind::comparator:
+      return redstone::comparator;
     case ShapeKind::model:
-      return nothing;
+      return furniture::model;
     default:  // tilled, layer, pressure plate, daylight sensor and unknown codes
       return cubes::default_box;
   }
@@ -132,6 +152,10 @@ void tint_pass(std::span<quad::Quad> quads, const kv_core::block::Block& block) 
     if (quad.tint != 0) continue;
     if (!overlay || quad.light_face == 1 || (quad.flags & quad::flag::overlay)) quad.tint = tint;
   }
+}
+
+void turn_by_facing(std::span<quad::Quad> quads, const kv_core::block::Block& block, kv_core::block::StateId state) {
+  if (block.has_prop(Prop::facing)) turn(quads, (block.get(state, Prop::facing) & 3) ^ 2);
 }
 
 void slab(const ShapeContext& context, std::vector<quad::Quad>& quads) {

@@ -4,6 +4,7 @@
 // colours and the measures that grow for fingers on a touch screen.
 
 #include "kv_core/color.hpp"
+#include "kv_core/ui2d.hpp"
 #include "kv_ui/game_view.hpp"
 #include "kv_ui/style.hpp"
 
@@ -31,6 +32,12 @@ static_assert(panel_text == style::heading && style::highlight == Color::rgb(0xF
               style::disabled == Color::rgb(0x827C88));
 
 inline bool touch(const GameView& view) { return view.input_mode == input_mode::touch; }
+
+// The window less its safe-area insets, at least 1 by 1: what screens centre in.
+inline kv_core::ui2d::Rect usable_area(const GameView& view) {
+  const auto [left, top, right, bottom] = view.insets;
+  return {left, top, std::max(view.size[0] - left - right, 1.0f), std::max(view.size[1] - top - bottom, 1.0f)};
+}
 
 // 44 physical pixels in GUI pixels, rounded up: what a fingertip needs.
 inline float fingertip(const GameView& view) { return std::ceil(44 * view.pixel); }

@@ -4,6 +4,7 @@
 // rows of character keys, a letters and a symbols page, and Shift, page,
 // Space and Erase keys.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ static_assert(sizeof(KeyboardState) == 2);
 // The gamepad buttons that work the keyboard, with the font's glyphs that show them.
 inline constexpr std::uint8_t pad_shift = 6, pad_space = 7, pad_erase = 8;
 inline constexpr char32_t glyph_erase = U'\uE002', glyph_shift = U'\uE004', glyph_space = U'\uE005';
+
+// The widget id of the character key in `row` (0 at the top) and `column`.
+std::uint64_t character_key_id(std::size_t row, std::size_t column);
 
 // The label of a wide key: with a gamepad, the glyph of its button and the
 // long text, or the short text, whichever fits `key_width` with 2 pixels to

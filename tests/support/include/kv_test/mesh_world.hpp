@@ -50,7 +50,8 @@ using SectionFill = std::function<Cell(int x, int y, int z)>;
 void fill_section(kv_core::world::World& world, kv_core::math::BlockPos section, const SectionFill& fill);
 
 // Rolling ground: stone, three dirt and grass up to a height of 5 to 11, air
-// in open sky above with a flower on some columns; about 2,000 non-air blocks.
+// in open sky above with flowers and crops on some columns, and a shallow
+// pool of water flowing out from a source; about 2,000 non-air blocks.
 SectionFill surface(const kv_core::registry::Registry& registry);
 // Stone with winding dark tunnels through about a third of it.
 SectionFill caves(const kv_core::registry::Registry& registry);

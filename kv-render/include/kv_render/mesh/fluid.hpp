@@ -1,0 +1,38 @@
+#pragma once
+
+// Water and lava: which fluid a cell holds, and the quads of its sloped,
+// flowing surface, its sides and its bottom. Seagrass and other water plants
+// hold the water around them.
+
+#include "kv_core/world.hpp"
+#include "kv_render/mesh/quad.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace kv_core::registry {
+struct Registry;
+}
+
+namespace kv_render::mesh::fluid {
+
+// The fluid a cell holds, packed: bit 0 set when it holds one, bits 16..31
+// the fluid's block id, bits 32..39 its level (0 for a source). 0 for none.
+std::uint64_t fluid_at(const kv_core::registry::Registry& registry, const kv_core::world::BlockSource& source,
+                       kv_core::math::BlockPos pos);
+
+// The block id and level of a packed fluid_at value.
+inline std::uint16_t fluid_block(std::uint64_t fluid) { return static_cast<std::uint16_t>(fluid >> 16); }
+inline std::uint8_t fluid_level(std::uint64_t fluid) { return static_cast<std::uint8_t>(fluid >> 32); }
+
+// The height (0..1) of the surface of fluid `block` at one top corner of the
+// cell at `pos`; `dx` and `dz` are each -1 or +1.
+float corner_height(const kv_core::registry::Registry& registry, const kv_core::world::BlockSource& source,
+                    kv_core::math::BlockPos pos, int dx, int dz, std::uint16_t block);
+
+// Appends the quads of the fluid in the cell at `pos`; none when it holds no
+// fluid. Every quad is flat-lit and never culled.
+void fluid_quads(const kv_core::registry::Registry& registry, const kv_core::world::BlockSource& source,
+                 kv_core::math::BlockPos pos, std::vector<quad::Quad>& quads);
+
+}  // namespace kv_render::mesh::fluid

@@ -1,0 +1,51 @@
+#pragma once
+
+// The text panels of the heads-up display: recent chat, the player list, the
+// detail lines and the score panel. Each reads the view's world rows and
+// draws; none keeps state.
+
+#include "kv_ui/hud/records.hpp"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv_ui::cx {
+class Cx;
+}
+
+namespace kv_ui::hud {
+
+// The chat of the last ten seconds, at most ten lines stacked upwards from
+// `bottom` (at the top left under the detail lines on touch).
+void chat_lines(cx::Cx& cx, float bottom);
+
+// The names shown in the player list: the first 60, with their game mode
+// unless creative.
+std::vector<std::string> player_names(std::span<const PlayerEntry> players);
+// The player list in the top middle, when the world asks for it.
+void player_list(cx::Cx& cx);
+
+// The detail lines in two columns at the top left and right.
+void details(cx::Cx& cx);
+
+// The present ones of up to two lines, in order.
+struct MessageLines {
+  std::array<std::string_view, 2> lines{};
+  std::size_t count = 0;
+
+  std::span<const std::string_view> shown() const { return std::span(lines).first(count); }
+};
+MessageLines message_lines(std::optional<std::string_view> first, std::optional<std::string_view> second);
+// Up to two lines centred on `centre`, the first white, from the height `top`.
+void centred_lines(cx::Cx& cx, float centre, float top, std::span<const std::string_view> lines);
+
+// The score panel: the side list of named scores, and the header of team
+// scores, clock, goal and feed, read from the side lines' directives.
+void scoreboard(cx::Cx& cx);
+
+}  // namespace kv_ui::hud
