@@ -32,6 +32,10 @@ function(kv_package name)
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
     if(tests)
       add_executable(${name}-tests ${tests})
+      # Test files share one compiler run per batch: gtest's and the tree's
+      # headers are then parsed and instantiated once a batch, not once a file.
+      # File-local helpers must therefore have names unique to their package.
+      set_target_properties(${name}-tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH})
       target_include_directories(${name}-tests PRIVATE ${dir}/src ${dir}/tests)
       target_link_libraries(${name}-tests PRIVATE ${name} kv-testsupport ${arg_TEST_DEPS}
                             GTest::gmock GTest::gtest_main)

@@ -81,7 +81,7 @@ std::string repeat(std::string_view text, int times) {
   return out;
 }
 
-const std::string forty(40, 'x');
+const std::string forty_chars(40, 'x');
 const std::string sixty_four_upper(64, 'C');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"Size64MiB", set("size", 67108864), [](Offer& o) { o.size = 67108864; }},
         EntryCase{"SizeOver64MiB", set("size", 67108865), std::nullopt},
         EntryCase{"EmptyId", set("id", ""), std::nullopt},
-        EntryCase{"IdOf40", set("id", forty), [](Offer& o) { o.id = forty; }},
-        EntryCase{"IdOf41", set("id", forty + "x"), std::nullopt},
+        EntryCase{"IdOf40", set("id", forty_chars), [](Offer& o) { o.id = forty_chars; }},
+        EntryCase{"IdOf41", set("id", forty_chars + "x"), std::nullopt},
         EntryCase{"IdWithDashAndUnderscore", set("id", "a-b_9"), [](Offer& o) { o.id = "a-b_9"; }},
         EntryCase{"IdWithCapital", set("id", "Stone"), std::nullopt},
         EntryCase{"IdWithDot", set("id", "st.one"), std::nullopt},

@@ -64,24 +64,24 @@ TEST_P(Archives, InstallOnlyTexturePacksThatStayInside) {
 }
 
 const std::string outside = "That pack holds files that lead outside it, so it was not kept.";
-const std::string texture = "textures/blocks/stone.px";
+const std::string texture_path = "textures/blocks/stone.px";
 
 INSTANTIATE_TEST_SUITE_P(
     Store, Archives,
-    testing::Values(ArchiveCase{"Textures", {{.name = texture}}, std::nullopt},
+    testing::Values(ArchiveCase{"Textures", {{.name = texture_path}}, std::nullopt},
                     ArchiveCase{"ManifestInAFolder", {{.name = "a/pack.toml"}}, std::nullopt},
                     ArchiveCase{"OlderManifest", {{.name = "pack.mcmeta"}}, std::nullopt},
-                    ArchiveCase{"ThreeDotsAreAName", {{.name = "...x"}, {.name = texture}}, std::nullopt},
+                    ArchiveCase{"ThreeDotsAreAName", {{.name = "...x"}, {.name = texture_path}}, std::nullopt},
                     ArchiveCase{"OnlyAReadme", {{.name = "readme.txt"}}, "That zip is not a texture pack."},
-                    ArchiveCase{"ParentFolder", {{.name = "../evil"}, {.name = texture}}, outside},
-                    ArchiveCase{"ParentBetweenBackslashes", {{.name = "a\\..\\b"}, {.name = texture}}, outside},
+                    ArchiveCase{"ParentFolder", {{.name = "../evil"}, {.name = texture_path}}, outside},
+                    ArchiveCase{"ParentBetweenBackslashes", {{.name = "a\\..\\b"}, {.name = texture_path}}, outside},
                     ArchiveCase{"ParentAtTheEnd", {{.name = "textures/.."}}, outside},
                     ArchiveCase{"Rooted", {{.name = "/textures/x.px"}}, outside},
                     ArchiveCase{"Drive", {{.name = "c:textures/x.px"}}, outside}),
     [](const testing::TestParamInfo<ArchiveCase>& info) { return std::string(info.param.label); });
 
 TEST_F(Install, RefusesADownloadThatIsNotTheOfferedOne) {
-  const std::string bytes = pack_zip({texture});
+  const std::string bytes = pack_zip({texture_path});
   store::Offer odd = offer_for(bytes, "../stone");
   std::string damaged = bytes;
   damaged[10] ^= 1;
@@ -106,8 +106,8 @@ TEST_F(Install, RefusesADownloadThatIsNotTheOfferedOne) {
 }
 
 TEST_F(Install, ReplacesAnInstalledPackWhole) {
-  const std::string first = pack_zip({texture}, "1.0");
-  const std::string second = pack_zip({texture}, "1.1");
+  const std::string first = pack_zip({texture_path}, "1.0");
+  const std::string second = pack_zip({texture_path}, "1.1");
   ASSERT_TRUE(install(first, offer_for(first)));
   EXPECT_EQ(store::installed_version(game.path(), "stone"), "1.0");
   // A link planted where an older install put its part file is never written through.
@@ -123,7 +123,7 @@ TEST_F(Install, ReplacesAnInstalledPackWhole) {
 
 TEST_F(Install, InstalledVersionReadsOnlyTheNamedPack) {
   EXPECT_EQ(store::installed_version(game.path(), "stone"), std::nullopt);
-  kv_test::write_file(packs() / "Stone.zip", pack_zip({texture}, "2.0"));
+  kv_test::write_file(packs() / "Stone.zip", pack_zip({texture_path}, "2.0"));
   kv_test::write_file(packs() / "broken.zip", "not a zip");
   kv_test::write_file(packs() / "folder.zip/pack.toml", "version = \"3.0\"\n");
   kv_test::write_file(packs() / "folder.zip/textures/x.px", "x");
@@ -134,7 +134,7 @@ TEST_F(Install, InstalledVersionReadsOnlyTheNamedPack) {
 }
 
 TEST_F(Install, RemoveTakesOutPackFilesOnly) {
-  const std::string bytes = pack_zip({texture});
+  const std::string bytes = pack_zip({texture_path});
   ASSERT_TRUE(install(bytes, offer_for(bytes)));
   ASSERT_TRUE(store::remove(game.path(), "stone"));
   EXPECT_FALSE(fs::exists(packs() / "stone.zip"));

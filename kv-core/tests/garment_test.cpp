@@ -1,3 +1,4 @@
+#include "colours.hpp"
 #include "kv_core/garment.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_test/files.hpp"
@@ -21,10 +22,10 @@ using kv_core::mobdef::RawPart;
 using kv_core::wear::WearSlot;
 using testing::ElementsAre;
 
-constexpr Color red = Color::hex("#ff0000");
+using kv_core_test::clear;
+using kv_core_test::green;
+using kv_core_test::red;
 constexpr Color dark_red = Color::rgba(183, 0, 0);  // 255 × 0.72, cut
-constexpr Color green = Color::hex("#00ff00");
-constexpr Color clear{};
 
 kv_core::mobdef::Mob player() {
   kv_core::mobdef::Mob mob;

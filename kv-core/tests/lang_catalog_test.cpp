@@ -113,7 +113,7 @@ TEST(Quote, EscapesQuotesBackslashesAndControls) {
 }
 
 // The reader of one language file: what it accepts, what it refuses and why.
-struct FileCase {
+struct CatalogFileCase {
   const char* name;
   std::string text;
   std::map<std::string, std::string> exact;
@@ -121,13 +121,13 @@ struct FileCase {
   std::size_t count;
   std::set<std::string> given = {};
   std::optional<std::string> colon = std::nullopt;
-  friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const CatalogFileCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class LanguageFile : public testing::TestWithParam<FileCase> {};
+class LanguageFile : public testing::TestWithParam<CatalogFileCase> {};
 
 TEST_P(LanguageFile, Reads) {
-  const FileCase& c = GetParam();
+  const CatalogFileCase& c = GetParam();
   kv_test::TempDir dir;
   const fs::path file = dir / "lang/ja.toml";
   kv_test::write_file(file, c.text);
@@ -148,7 +148,7 @@ const std::string line_form = "a line should read \"English\" = \"translation\""
 INSTANTIATE_TEST_SUITE_P(
     Lines, LanguageFile,
     testing::Values(
-        FileCase{"keys_and_quotes",
+        CatalogFileCase{"keys_and_quotes",
                  "hello = \"hi\"\n"
                  "\"a\\tb\" = 'c\\n'\n"
                  "'x\\' = \"y\" # a comment after the value\n"
@@ -156,12 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"hello", "hi"}, {"a\tb", "c\\n"}, {"x\\", "y"}},
                  {},
                  4},
-        FileCase{"escapes",
+        CatalogFileCase{"escapes",
                  "\"\\u00e9\\U0001F600\\\"\\'\\\\\\b\\f\\n\\r\\t\\u00C9\" = \"x\"\n",
                  {{"\xC3\xA9\xF0\x9F\x98\x80\"'\\\b\f\n\r\t\xC3\x89", "x"}},
                  {},
                  1},
-        FileCase{"bad_strings",
+        CatalogFileCase{"bad_strings",
                  "\"\\u00g9\" = \"x\"\n"
                  "\"\\u00\n"
                  "\"\\ud800\" = \"x\"\n"
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {10, "a string is not closed"},
                   {11, "a string is not closed"}},
                  0},
-        FileCase{"bad_lines",
+        CatalogFileCase{"bad_lines",
                  "\"a\" \"b\"\n"
                  "\"a\"\n"
                  "\"a\" = b\n"
@@ -208,13 +208,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {8, "\"{}{}\": two blanks side by side cannot be told apart"},
                   {9, "\"{} of {}\": {3} names a blank the English does not have"}},
                  1},
-        FileCase{"blanks_comments_sections",
+        CatalogFileCase{"blanks_comments_sections",
                  "\n   \n# \"not\" = \"an entry\"\n[section]\n[given\n\xE3\x80\x80\"Play\" = \"P\"\xE3\x80\x80\r\n\"Quit\"=\"Q\"\r\n",
                  {{"Play", "P"}, {"Quit", "Q"}},
                  {},
                  2},
-        FileCase{"later_lines_win", "\"Play\" = \"A\"\n\"Play\" = \"B\"\n\"Play\" = \"\"\n", {{"Play", "B"}}, {}, 3},
-        FileCase{"given_section",
+        CatalogFileCase{"later_lines_win", "\"Play\" = \"A\"\n\"Play\" = \"B\"\n\"Play\" = \"\"\n", {{"Play", "B"}}, {}, 3},
+        CatalogFileCase{"given_section",
                  "\"Before\" = \"b\"\n"
                  "[given]\n"
                  "\"Steve\" = \"S\"\n"
@@ -226,9 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  5,
                  {"Steve"}},
-        FileCase{"only_given_and_comments", "[given]\n# nothing here\n", {}, {}, 0},
-        FileCase{"colon", "\"::\" = \"\xEF\xBC\x9A\"\n", {}, {}, 1, {}, "\xEF\xBC\x9A"}),
-    [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+        CatalogFileCase{"only_given_and_comments", "[given]\n# nothing here\n", {}, {}, 0},
+        CatalogFileCase{"colon", "\"::\" = \"\xEF\xBC\x9A\"\n", {}, {}, 1, {}, "\xEF\xBC\x9A"}),
+    [](const testing::TestParamInfo<CatalogFileCase>& info) { return std::string(info.param.name); });
 
 TEST(Load, ReadsTheLanguageFileThenItsFolderInOrder) {
   kv_test::TempDir dir;

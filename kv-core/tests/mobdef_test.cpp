@@ -1,3 +1,4 @@
+#include "colours.hpp"
 #include "kv_core/mobdef.hpp"
 #include "kv_core/model.hpp"
 #include "kv_test/registry.hpp"
@@ -177,9 +178,9 @@ RawMob creature(std::vector<RawPart> parts) {
   return mob;
 }
 
-constexpr Color red = Color::hex("#ff0000");
-constexpr Color green = Color::hex("#00ff00");
-constexpr Color blue = Color::hex("#0000ff");
+using kv_core_test::blue;
+using kv_core_test::green;
+using kv_core_test::red;
 
 struct RoleCase {
   const char* name;

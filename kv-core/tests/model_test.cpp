@@ -30,26 +30,26 @@ RawModel read_model(const std::string& text) {
 }
 
 // A face as the test expects it: its uv and the name the lookup was given.
-struct Face {
+struct ExpectedFace {
   std::array<float, 4> uv{};
   std::string texture;
-  friend bool operator==(const Face&, const Face&) = default;
-  friend void PrintTo(const Face& f, std::ostream* os) {
+  friend bool operator==(const ExpectedFace&, const ExpectedFace&) = default;
+  friend void PrintTo(const ExpectedFace& f, std::ostream* os) {
     *os << f.texture << " (" << f.uv[0] << ", " << f.uv[1] << ", " << f.uv[2] << ", " << f.uv[3] << ")";
   }
 };
-using Faces = std::array<std::optional<Face>, 6>;  // down, up, north, south, west, east
+using Faces = std::array<std::optional<ExpectedFace>, 6>;  // down, up, north, south, west, east
 
 constexpr std::array<float, 4> whole{0, 0, 16, 16};
 
-struct ResolveCase {
+struct ModelResolveCase {
   const char* name;
   std::string model;
   std::variant<Faces, std::string> expected;  // the first element's faces, or the error
-  friend void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const ModelResolveCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ModelResolve : public testing::TestWithParam<ResolveCase> {};
+class ModelResolve : public testing::TestWithParam<ModelResolveCase> {};
 
 TEST_P(ModelResolve, LooksUpEachFaceOnce) {
   const def::TextTable caller{{"side", "oak_log"}, {"dirt", "side"}};
@@ -68,7 +68,7 @@ TEST_P(ModelResolve, LooksUpEachFaceOnce) {
   ASSERT_TRUE(model) << model.error();
   Faces faces;
   for (std::size_t i = 0; i < faces.size(); ++i) {
-    if (const auto& face = model->elements.at(0).faces[i]) faces[i] = Face{face->uv, looked_up.at(face->texture - 1)};
+    if (const auto& face = model->elements.at(0).faces[i]) faces[i] = ExpectedFace{face->uv, looked_up.at(face->texture - 1)};
   }
   EXPECT_EQ(faces, std::get<Faces>(GetParam().expected));
 }
@@ -78,34 +78,34 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The caller's table, then the model's, then the reference itself; a
         // name found is not looked up again.
-        ResolveCase{"reference_order",
+        ModelResolveCase{"reference_order",
                     "textures = { side = 'stone', top = 'dirt', oak_log = 'birch' }\n"
                     "[[element]]\nfrom = [0, 0, 0]\nto = [16, 16, 16]\n"
                     "faces = { down = 'grass', up = 'top', north = 'side' }\n",
-                    Faces{Face{whole, "grass"}, Face{whole, "dirt"}, Face{whole, "oak_log"}}},
-        ResolveCase{"empty_entry_leaves_the_face_out",
+                    Faces{ExpectedFace{whole, "grass"}, ExpectedFace{whole, "dirt"}, ExpectedFace{whole, "oak_log"}}},
+        ModelResolveCase{"empty_entry_leaves_the_face_out",
                     "[[element]]\nfrom = [0, 0, 0]\nto = [16, 16, 16]\ntex = 'stone'\nfaces = { north = '' }\n",
-                    Faces{Face{whole, "stone"}, Face{whole, "stone"}, std::nullopt, Face{whole, "stone"},
-                          Face{whole, "stone"}, Face{whole, "stone"}}},
-        ResolveCase{"unknown_face_key_is_ignored",
+                    Faces{ExpectedFace{whole, "stone"}, ExpectedFace{whole, "stone"}, std::nullopt, ExpectedFace{whole, "stone"},
+                          ExpectedFace{whole, "stone"}, ExpectedFace{whole, "stone"}}},
+        ModelResolveCase{"unknown_face_key_is_ignored",
                     "[[element]]\nfrom = [0, 0, 0]\nto = [16, 16, 16]\nfaces = { front = 'stone', east = 'dirt' }\n"
                     "uv = { down = [1, 2, 3, 4] }\n",
                     Faces{std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                          Face{whole, "side"}}},
-        ResolveCase{"default_and_given_uv",
+                          ExpectedFace{whole, "side"}}},
+        ModelResolveCase{"default_and_given_uv",
                     "[[element]]\nfrom = [4, 0, 4]\nto = [12, 8, 12]\ntex = 'stone'\nuv = { west = [1, 2, 3, 4] }\n",
-                    Faces{Face{{4, 4, 12, 12}, "stone"}, Face{{4, 4, 12, 12}, "stone"}, Face{{4, 8, 12, 16}, "stone"},
-                          Face{{4, 8, 12, 16}, "stone"}, Face{{1, 2, 3, 4}, "stone"},
-                          Face{{4, 8, 12, 16}, "stone"}}},
-        ResolveCase{"no_elements", "textures = { a = 'b' }\n", "model has no elements"},
-        ResolveCase{"bad_axis",
+                    Faces{ExpectedFace{{4, 4, 12, 12}, "stone"}, ExpectedFace{{4, 4, 12, 12}, "stone"}, ExpectedFace{{4, 8, 12, 16}, "stone"},
+                          ExpectedFace{{4, 8, 12, 16}, "stone"}, ExpectedFace{{1, 2, 3, 4}, "stone"},
+                          ExpectedFace{{4, 8, 12, 16}, "stone"}}},
+        ModelResolveCase{"no_elements", "textures = { a = 'b' }\n", "model has no elements"},
+        ModelResolveCase{"bad_axis",
                     "[[element]]\nfrom = [0, 0, 0]\nto = [1, 1, 1]\nrotate = { axis = 'X', angle = 45 }\n",
                     "element 0: bad axis 'X'"},
-        ResolveCase{"bad_bounds_in_the_second_element",
+        ModelResolveCase{"bad_bounds_in_the_second_element",
                     "[[element]]\nfrom = [-16, -16, -16]\nto = [32, 32, 32]\n"
                     "[[element]]\nfrom = [0, 0, 0]\nto = [32.5, 1, 1]\n",
                     "element 1: bad bounds [0.0, 0.0, 0.0]..[32.5, 1.0, 1.0]"},
-        ResolveCase{"bounds_in_single_precision", "[[element]]\nfrom = [0.1, 0, -16.5]\nto = [0, 1, 1]\n",
+        ModelResolveCase{"bounds_in_single_precision", "[[element]]\nfrom = [0.1, 0, -16.5]\nto = [0, 1, 1]\n",
                     "element 0: bad bounds [0.1, 0.0, -16.5]..[0.0, 1.0, 1.0]"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -27,7 +27,7 @@ light_gray = ["#6c6c66", "#8e8e86", "#a0a098", "#b4b4ac", "#c8c8c0"]
 light_blue = ["#2a6f9e", "#3a8dc4", "#4aa7dd", "#6cbfea", "#9ad6f4"]
 )";
 
-const Palette& palette() {
+const Palette& shipped_palette() {
   static const Palette parsed = *Palette::parse(shipped);
   return parsed;
 }
@@ -42,7 +42,7 @@ class ColorWord : public testing::TestWithParam<WordCase> {};
 
 TEST_P(ColorWord, ResolvesOrFailsWithItsText) {
   const WordCase& c = GetParam();
-  const kv_core::Result<Color> color = palette().color(c.word);
+  const kv_core::Result<Color> color = shipped_palette().color(c.word);
   if (c.expected) {
     ASSERT_TRUE(color) << color.error();
     EXPECT_EQ(*color, *c.expected);
@@ -86,9 +86,9 @@ TEST(Palette, ParseHexWantsAHash) {
 }
 
 TEST(Palette, ReadsBothMapsAndIgnoresOtherKeys) {
-  EXPECT_EQ(palette().ramps.size(), 3u);
-  EXPECT_EQ(palette().dyes.size(), 3u);
-  EXPECT_EQ(palette().ramps.at("stone").at(4), Color::hex("#a9a5a3"));
+  EXPECT_EQ(shipped_palette().ramps.size(), 3u);
+  EXPECT_EQ(shipped_palette().dyes.size(), 3u);
+  EXPECT_EQ(shipped_palette().ramps.at("stone").at(4), Color::hex("#a9a5a3"));
 
   const kv_core::Result<Palette> other = Palette::parse("title = 'x'\n[ramps]\nnone = []\n[extra]\nlist = [1]\n");
   ASSERT_TRUE(other) << other.error();
@@ -100,40 +100,40 @@ TEST(Palette, ReadsBothMapsAndIgnoresOtherKeys) {
   EXPECT_TRUE(empty->ramps.empty() && empty->dyes.empty());
 }
 
-struct FileCase {
+struct PaletteFileCase {
   const char* name;
   std::string text;
   std::string error;
-  friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const PaletteFileCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PaletteFile : public testing::TestWithParam<FileCase> {};
+class PaletteFile : public testing::TestWithParam<PaletteFileCase> {};
 
 TEST_P(PaletteFile, FailsWithItsText) {
-  const kv_core::Result<Palette> palette = Palette::parse(GetParam().text);
-  ASSERT_FALSE(palette);
-  EXPECT_EQ(palette.error(), GetParam().error);
+  const kv_core::Result<Palette> shipped_palette = Palette::parse(GetParam().text);
+  ASSERT_FALSE(shipped_palette);
+  EXPECT_EQ(shipped_palette.error(), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Palette, PaletteFile,
     testing::Values(
         // The file takes only hexadecimal colours, never colour words.
-        FileCase{"colour_word", "[ramps]\nsoil = ['gray.2']\n", "colour must start with #: gray.2"},
-        FileCase{"bad_hex", "[dyes]\nred = ['#ff0000', '#f00']\n", "bad colour #f00"},
+        PaletteFileCase{"colour_word", "[ramps]\nsoil = ['gray.2']\n", "colour must start with #: gray.2"},
+        PaletteFileCase{"bad_hex", "[dyes]\nred = ['#ff0000', '#f00']\n", "bad colour #f00"},
         // Ramps are read in key order, general ramps before dyes.
-        FileCase{"key_order", "[ramps]\nb = ['#zz0000']\na = ['#fff']\n", "bad colour #fff"},
-        FileCase{"ramps_first", "[dyes]\na = ['#1']\n[ramps]\nz = ['#2']\n", "bad colour #2"},
+        PaletteFileCase{"key_order", "[ramps]\nb = ['#zz0000']\na = ['#fff']\n", "bad colour #fff"},
+        PaletteFileCase{"ramps_first", "[dyes]\na = ['#1']\n[ramps]\nz = ['#2']\n", "bad colour #2"},
         // The file's shape is checked before any colour.
-        FileCase{"shape_first", "[ramps]\na = ['#1']\n[dyes]\nb = [true]\n",
+        PaletteFileCase{"shape_first", "[ramps]\na = ['#1']\n[dyes]\nb = [true]\n",
                  "invalid type: boolean `true`, expected a string for key `dyes.b` at line 4 column 6"},
-        FileCase{"ramps_not_table", "ramps = 5\n",
+        PaletteFileCase{"ramps_not_table", "ramps = 5\n",
                  "invalid type: integer `5`, expected a map for key `ramps` at line 1 column 9"},
-        FileCase{"ramp_not_array", "[ramps]\ngray = '#6a6a6a'\n",
+        PaletteFileCase{"ramp_not_array", "[ramps]\ngray = '#6a6a6a'\n",
                  "invalid type: string \"#6a6a6a\", expected a sequence for key `ramps.gray` at line 2 column 8"},
-        FileCase{"duplicate_key", "[ramps]\ngray = []\ngray = []\n",
+        PaletteFileCase{"duplicate_key", "[ramps]\ngray = []\ngray = []\n",
                  "Error while parsing key-value pair: cannot redefine existing array 'gray' at line 3 column 8"},
-        FileCase{"syntax", "[ramps\n",
+        PaletteFileCase{"syntax", "[ramps\n",
                  "Error while parsing table header: expected ']', saw '\\n' at line 1 column 7"}));
 
 PxImage gray_picture(std::initializer_list<Color> pixels) {
@@ -147,7 +147,7 @@ PxImage gray_picture(std::initializer_list<Color> pixels) {
 Color gray(std::uint8_t level, std::uint8_t alpha = 255) { return Color::rgba(level, level, level, alpha); }
 
 TEST(Colorize, StretchesBrightnessOverTheRamp) {
-  const auto& water = palette().ramps.at("water");
+  const auto& water = shipped_palette().ramps.at("water");
   // The dark and light ends of the picture take the ramp's ends; 96 of 255
   // lies between shades 1 and 2. Alpha is kept, invisible pixels are not touched.
   const PxImage image = gray_picture({gray(0), gray(255, 7), gray(96, 200), gray(200, 0)});
@@ -160,17 +160,17 @@ TEST(Colorize, StretchesBrightnessOverTheRamp) {
 }
 
 TEST(Colorize, OneBrightnessTakesTheFirstShade) {
-  const auto& water = palette().ramps.at("water");
+  const auto& water = shipped_palette().ramps.at("water");
   const PxImage painted = colorize(gray_picture({gray(90), Color::rgba(90, 90, 90, 1)}), water);
   EXPECT_EQ(painted.frames[0], (std::vector<Color>{water[0], water[0].with_alpha(1)}));
 }
 
 TEST(Colorize, LeavesNothingToPaintUnchanged) {
   const PxImage clear = gray_picture({gray(10, 0), gray(250, 0)});
-  EXPECT_EQ(colorize(clear, palette().ramps.at("water")), clear);
+  EXPECT_EQ(colorize(clear, shipped_palette().ramps.at("water")), clear);
   const PxImage visible = gray_picture({gray(10), gray(250)});
   EXPECT_EQ(colorize(visible, {}), visible);
-  EXPECT_EQ(colorize(PxImage{}, palette().ramps.at("water")), PxImage{});
+  EXPECT_EQ(colorize(PxImage{}, shipped_palette().ramps.at("water")), PxImage{});
 }
 
 }  // namespace

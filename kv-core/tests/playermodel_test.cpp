@@ -22,11 +22,11 @@ using kv_core::playermodel::ModelCube;
 using kv_core::playermodel::PlayerModel;
 using Vec3 = std::array<float, 3>;
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float nan_f = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf_f = std::numeric_limits<float>::infinity();
 
 // The player creature's six parts at their usual pivots.
-Mob player() {
+Mob player_mob() {
   Mob mob;
   mob.id = "player";
   const auto part = [](const char* name, Vec3 pivot, PartRole role) {
@@ -80,7 +80,7 @@ TEST(PlayerModelFit, ClassifiesBonesByName) {
                            "antenna", "Wing_L", "Tail", "Ear", "Jaw", "Hips", "head", "HatHead", "Headwear"})
     model.bones.push_back(bone(name));
   using P = std::pair<std::string, PartRole>;
-  EXPECT_THAT(names_and_roles(model.compile(player())),
+  EXPECT_THAT(names_and_roles(model.compile(player_mob())),
               testing::ElementsAre(P{"head", PartRole::head}, P{"body", PartRole::body},
                                    P{"arm_right", PartRole::arm}, P{"arm_left", PartRole::arm},
                                    P{"LeftArm", PartRole::arm}, P{"leg_right", PartRole::leg},
@@ -97,7 +97,7 @@ TEST(PlayerModelFit, ClassifiesBonesByName) {
 TEST(PlayerModelFit, NameKeysIgnoreCaseAndPunctuation) {
   PlayerModel model;
   for (const char* name : {"ARM·LEFT", "Ｈｅａｄ", "BODY"}) model.bones.push_back(bone(name));
-  const Fitted fitted = model.compile(player());
+  const Fitted fitted = model.compile(player_mob());
   EXPECT_EQ(fitted.mob.parts[0].name, "arm_left");
   // Full-width letters are letters, but their key is not "head".
   EXPECT_EQ(fitted.mob.parts[1].role, PartRole::other);
@@ -109,7 +109,7 @@ TEST(PlayerModelFit, TorsoIsTheBodyWhenThereIsOne) {
   model.bones = {bone("head"), bone("Torso"), bone("cape")};
   model.cubes = {cube(2, {0, 0, 0}, {9, 9, 9}), cube(1, {0, 0, 0}, {1, 1, 1})};
   using P = std::pair<std::string, PartRole>;
-  EXPECT_THAT(names_and_roles(model.compile(player())),
+  EXPECT_THAT(names_and_roles(model.compile(player_mob())),
               testing::ElementsAre(P{"head", PartRole::head}, P{"Torso", PartRole::body}, P{"box_1", PartRole::other},
                                    P{"cape", PartRole::other}, P{"box_0", PartRole::other}));
 }
@@ -119,7 +119,7 @@ TEST(PlayerModelFit, LargestOtherBoneBecomesTheBody) {
   model.bones = {bone("head"), bone("chestplate"), bone("cape"), bone("empty")};
   // Both other bones hold 8 cubic units; the later one wins the tie.
   model.cubes = {cube(1, {0, 0, 0}, {2, 2, 2}), cube(2, {0, 0, 0}, {1, 1, 1}), cube(2, {0, 0, 0}, {1, 7, 1})};
-  Fitted fitted = model.compile(player());
+  Fitted fitted = model.compile(player_mob());
   EXPECT_EQ(fitted.mob.parts[1].role, PartRole::other);
   const auto cape = std::ranges::find(fitted.mob.parts, PartRole::body, &MobPart::role);
   ASSERT_NE(cape, fitted.mob.parts.end());
@@ -128,7 +128,7 @@ TEST(PlayerModelFit, LargestOtherBoneBecomesTheBody) {
 
   // Without volume (a flat box, or none) nothing is promoted.
   model.cubes = {cube(1, {0, 0, 0}, {2, 0, 2})};
-  fitted = model.compile(player());
+  fitted = model.compile(player_mob());
   EXPECT_EQ(std::ranges::count(fitted.mob.parts, PartRole::body, &MobPart::role), 0);
 }
 
@@ -144,7 +144,7 @@ TEST(PlayerModelFit, PartsFollowTheirBones) {
                  cube(2, {-4, 10, -2}, {8, 2, 4})};
   model.pixels = coordinates(4, 4);
   model.width = model.height = 4;
-  Mob from = player();
+  Mob from = player_mob();
   from.health = 20;
   const Fitted fitted = model.compile(from);
 
@@ -189,7 +189,7 @@ TEST(PlayerModelFit, PartsFollowTheirBones) {
 TEST(PlayerModelFit, BoneWithoutBoxesSitsAtItsPivot) {
   PlayerModel model;
   model.bones = {bone("root", std::nullopt, {1, 2, 3})};
-  const Fitted fitted = model.compile(player());
+  const Fitted fitted = model.compile(player_mob());
   const MobPart& part = fitted.mob.parts.at(0);
   EXPECT_EQ(part.at, (Vec3{1, 2, 3}));
   EXPECT_EQ(part.size, (Vec3{0, 0, 0}));
@@ -204,15 +204,15 @@ PlayerModel limbs(Vec3 head_pivot) {
 }
 
 TEST(PlayerModelFit, MatchesThePlayerWithinFiveUnits) {
-  EXPECT_TRUE(limbs({0, 24, 0}).compile(player()).matches_player);
-  EXPECT_TRUE(limbs({5, 19, -5}).compile(player()).matches_player);
-  EXPECT_FALSE(limbs({5.01f, 24, 0}).compile(player()).matches_player);
-  EXPECT_FALSE(limbs({0, 24, nan}).compile(player()).matches_player);
+  EXPECT_TRUE(limbs({0, 24, 0}).compile(player_mob()).matches_player);
+  EXPECT_TRUE(limbs({5, 19, -5}).compile(player_mob()).matches_player);
+  EXPECT_FALSE(limbs({5.01f, 24, 0}).compile(player_mob()).matches_player);
+  EXPECT_FALSE(limbs({0, 24, nan_f}).compile(player_mob()).matches_player);
 
   PlayerModel one_legged = limbs({0, 24, 0});
   one_legged.bones.pop_back();
-  EXPECT_FALSE(one_legged.compile(player()).matches_player);
-  Mob legless = player();
+  EXPECT_FALSE(one_legged.compile(player_mob()).matches_player);
+  Mob legless = player_mob();
   legless.parts.pop_back();
   EXPECT_FALSE(limbs({0, 24, 0}).compile(legless).matches_player);
 }
@@ -243,7 +243,7 @@ TEST(PlayerModelFaces, SizeFollowsTheUvRectangle) {
   EXPECT_EQ(size({{0, 0}, {300, 2.0009f}, 0}), std::pair(128u, 2u));
   EXPECT_EQ(size({{0, 0}, {8, 4}, 1}), std::pair(4u, 8u));
   EXPECT_EQ(size({{0, 0}, {8, 4}, 6}), std::pair(8u, 4u));  // only the low two bits turn
-  EXPECT_EQ(size({{0, 0}, {inf, nan}, 0}), std::pair(128u, 1u));
+  EXPECT_EQ(size({{0, 0}, {inf_f, nan_f}, 0}), std::pair(128u, 1u));
 }
 
 TEST(PlayerModelFaces, SamplesTurnedAndMirroredFaces) {
@@ -264,9 +264,9 @@ TEST(PlayerModelFaces, ReadsAreHeldToTheTextureEdges) {
   ASSERT_EQ(outside.w, 16u);
   EXPECT_EQ(outside.pixels.front(), texel(0, 0));
   EXPECT_EQ(outside.pixels.back(), texel(7, 3));
-  EXPECT_EQ(one_face(model, {{nan, 2}, {1, 3}, 0}).pixels, std::vector{texel(0, 2)});
+  EXPECT_EQ(one_face(model, {{nan_f, 2}, {1, 3}, 0}).pixels, std::vector{texel(0, 2)});
   EXPECT_EQ(one_face(model, {{1e30f, -1e30f}, {1e30f, -1e30f}, 0}).pixels, std::vector{texel(7, 0)});
-  EXPECT_EQ(one_face(model, {{0, 0}, {inf, 1}, 0}).pixels.back(), texel(7, 0));
+  EXPECT_EQ(one_face(model, {{0, 0}, {inf_f, 1}, 0}).pixels.back(), texel(7, 0));
 }
 
 // Models that break their own rules still compile (and read nothing out of
@@ -277,7 +277,7 @@ TEST(PlayerModelFaces, BrokenModelsCompile) {
   model.cubes = {cube(9, {0, 0, 0}, {1, 1, 1}), cube(2, {0, 0, 0}, {1, 1, 1})};
   model.cubes[1].faces[0] = CubeFace{{0, 0}, {4, 4}, 0};
   model.pixels.resize(20);  // five pixels of sixteen
-  const Fitted fitted = model.compile(player());
+  const Fitted fitted = model.compile(player_mob());
   EXPECT_THAT(names_and_roles(fitted),
               testing::ElementsAre(std::pair("a", PartRole::other), std::pair("b", PartRole::other),
                                    std::pair("c", PartRole::other), std::pair("box_1", PartRole::other)));

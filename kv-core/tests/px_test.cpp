@@ -1,3 +1,4 @@
+#include "colours.hpp"
 #include "kv_core/pixel/px.hpp"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,17 @@ using kv_core::pixel::Palette;
 using kv_core::pixel::PxImage;
 using kv_core::pixel::PxSource;
 
-const Palette& palette() {
+const Palette& water_palette() {
   static const Palette parsed = *Palette::parse(R"([ramps]
 water = ["#1d3568", "#274a86", "#3262a3", "#427dbd", "#5c9bd3"]
 )");
   return parsed;
 }
 
-constexpr Color clear = Color();
-constexpr Color red = Color::hex("#ff0000");
-constexpr Color green = Color::hex("#00ff00");
-constexpr Color blue = Color::hex("#0000ff");
+using kv_core_test::blue;
+using kv_core_test::clear;
+using kv_core_test::green;
+using kv_core_test::red;
 
 // Base pictures by name, parsed when looked up; counts the look-ups.
 struct Pictures {
@@ -42,7 +43,7 @@ struct Pictures {
 kv_core::Result<PxImage> decode(std::string_view text, Pictures* bases = nullptr) {
   const kv_core::Result<PxSource> source = PxSource::parse(text);
   if (!source) return kv_core::fail("parse: " + source.error());
-  return source->resolve(palette(), bases ? bases->lookup() : PxSource::BaseLookup());
+  return source->resolve(water_palette(), bases ? bases->lookup() : PxSource::BaseLookup());
 }
 
 TEST(PxParse, ReadsTheHead) {
@@ -93,14 +94,14 @@ TEST(PxParse, DefaultsAndAClearedBase) {
   EXPECT_TRUE(source->frames.empty());
 }
 
-struct ErrorCase {
+struct PxErrorCase {
   const char* name;
   std::string text;
   std::string error;
-  friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const PxErrorCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PxParseError : public testing::TestWithParam<ErrorCase> {};
+class PxParseError : public testing::TestWithParam<PxErrorCase> {};
 
 TEST_P(PxParseError, NamesTheLine) {
   const kv_core::Result<PxSource> source = PxSource::parse(GetParam().text);
@@ -110,21 +111,21 @@ TEST_P(PxParseError, NamesTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Px, PxParseError,
-    testing::Values(ErrorCase{"zero_width", "size 0 16", "line 1: size out of range"},
-                    ErrorCase{"too_high", "# comment\n\nsize 16 513", "line 3: size out of range"},
-                    ErrorCase{"no_height", "size 16", "line 1: size"},
-                    ErrorCase{"not_a_number", "size x 16", "line 1: size"},
-                    ErrorCase{"beyond_32_bits", "size 4294967296 1", "line 1: size"},
-                    ErrorCase{"signed", "size +16 16", "line 1: size"},
-                    ErrorCase{"bad_height_before_range", "size 0 x", "line 1: size"},
-                    ErrorCase{"frametime_missing", "frametime", "line 1: frametime"},
-                    ErrorCase{"frametime_too_big", "frametime 65536", "line 1: frametime"},
-                    ErrorCase{"dot_key", "\n. #ffffff", "line 2: '.' cannot be a colour key"},
-                    ErrorCase{"no_colour", "a", "line 1: key 'a' has no colour"},
-                    ErrorCase{"no_colour_wide", "\xC3\xA9  ", "line 1: key '\xC3\xA9' has no colour"},
-                    ErrorCase{"capital", "Size 8 8", "line 1: unknown directive 'Size'"},
-                    ErrorCase{"two_characters", "ab #ffffff", "line 1: unknown directive 'ab'"},
-                    ErrorCase{"first_error_wins", "a\nsize 0 0", "line 1: key 'a' has no colour"}));
+    testing::Values(PxErrorCase{"zero_width", "size 0 16", "line 1: size out of range"},
+                    PxErrorCase{"too_high", "# comment\n\nsize 16 513", "line 3: size out of range"},
+                    PxErrorCase{"no_height", "size 16", "line 1: size"},
+                    PxErrorCase{"not_a_number", "size x 16", "line 1: size"},
+                    PxErrorCase{"beyond_32_bits", "size 4294967296 1", "line 1: size"},
+                    PxErrorCase{"signed", "size +16 16", "line 1: size"},
+                    PxErrorCase{"bad_height_before_range", "size 0 x", "line 1: size"},
+                    PxErrorCase{"frametime_missing", "frametime", "line 1: frametime"},
+                    PxErrorCase{"frametime_too_big", "frametime 65536", "line 1: frametime"},
+                    PxErrorCase{"dot_key", "\n. #ffffff", "line 2: '.' cannot be a colour key"},
+                    PxErrorCase{"no_colour", "a", "line 1: key 'a' has no colour"},
+                    PxErrorCase{"no_colour_wide", "\xC3\xA9  ", "line 1: key '\xC3\xA9' has no colour"},
+                    PxErrorCase{"capital", "Size 8 8", "line 1: unknown directive 'Size'"},
+                    PxErrorCase{"two_characters", "ab #ffffff", "line 1: unknown directive 'ab'"},
+                    PxErrorCase{"first_error_wins", "a\nsize 0 0", "line 1: key 'a' has no colour"}));
 
 TEST(PxResolve, DecodesKeysAndTransparentPixels) {
   const kv_core::Result<PxImage> image = decode(
@@ -161,7 +162,7 @@ TEST(PxResolve, ResolvesColourWordsOfKeysInUse) {
   EXPECT_EQ(decode("size 1 1\na #ff0000\nz water.9\n---\na\n").error(), "ramp 'water' has no index 9");
 }
 
-class PxResolveError : public testing::TestWithParam<ErrorCase> {};
+class PxResolveError : public testing::TestWithParam<PxErrorCase> {};
 
 TEST_P(PxResolveError, NamesFrameAndRow) {
   const kv_core::Result<PxImage> image = decode(GetParam().text);
@@ -172,20 +173,20 @@ TEST_P(PxResolveError, NamesFrameAndRow) {
 INSTANTIATE_TEST_SUITE_P(
     Px, PxResolveError,
     testing::Values(
-        ErrorCase{"no_rows", "a #ff0000\n", "no pixel rows (missing '---'?)"},
-        ErrorCase{"second_frame_short", "size 2 3\n---\n..\n..\n..\n---\n..\n..\n", "frame 1: expected 3 rows, got 2"},
-        ErrorCase{"empty_frame", "size 2 1\n---\n---\n..\n", "frame 0: expected 1 rows, got 0"},
-        ErrorCase{"row_too_long", "size 2 2\n---\n..\n...\n", "frame 0 row 2: 3 characters, expected 2"},
-        ErrorCase{"long_before_unknown", "size 2 1\n---\nx..\n", "frame 0 row 1: 3 characters, expected 2"},
-        ErrorCase{"unknown_key", "size 2 1\na #ff0000\n---\nab\n", "frame 0 row 1: unknown key 'b'"},
-        ErrorCase{"unknown_wide_key", "size 2 1\n---\n.\xE2\x96\x88\n", "frame 0 row 1: unknown key '\xE2\x96\x88'"},
-        ErrorCase{"unknown_before_short", "size 3 1\n---\nb.\n", "frame 0 row 1: unknown key 'b'"},
+        PxErrorCase{"no_rows", "a #ff0000\n", "no pixel rows (missing '---'?)"},
+        PxErrorCase{"second_frame_short", "size 2 3\n---\n..\n..\n..\n---\n..\n..\n", "frame 1: expected 3 rows, got 2"},
+        PxErrorCase{"empty_frame", "size 2 1\n---\n---\n..\n", "frame 0: expected 1 rows, got 0"},
+        PxErrorCase{"row_too_long", "size 2 2\n---\n..\n...\n", "frame 0 row 2: 3 characters, expected 2"},
+        PxErrorCase{"long_before_unknown", "size 2 1\n---\nx..\n", "frame 0 row 1: 3 characters, expected 2"},
+        PxErrorCase{"unknown_key", "size 2 1\na #ff0000\n---\nab\n", "frame 0 row 1: unknown key 'b'"},
+        PxErrorCase{"unknown_wide_key", "size 2 1\n---\n.\xE2\x96\x88\n", "frame 0 row 1: unknown key '\xE2\x96\x88'"},
+        PxErrorCase{"unknown_before_short", "size 3 1\n---\nb.\n", "frame 0 row 1: unknown key 'b'"},
         // Trailing spaces are cut, so transparent pixels at the end are written ".".
-        ErrorCase{"trailing_spaces", "size 3 1\na #ff0000\n---\na  \n", "frame 0 row 1: only 1 characters, expected 3"},
+        PxErrorCase{"trailing_spaces", "size 3 1\na #ff0000\n---\na  \n", "frame 0 row 1: only 1 characters, expected 3"},
         // Rows are counted in characters, not bytes.
-        ErrorCase{"wide_characters", "size 3 1\n\xC3\xA9 #ff0000\n---\n\xC3\xA9\xC3\xA9\n",
+        PxErrorCase{"wide_characters", "size 3 1\n\xC3\xA9 #ff0000\n---\n\xC3\xA9\xC3\xA9\n",
                   "frame 0 row 1: only 2 characters, expected 3"},
-        ErrorCase{"after_the_head", "size 8 1\n---\nsize 8 8\n", "frame 0 row 1: unknown key 's'"}));
+        PxErrorCase{"after_the_head", "size 8 1\n---\nsize 8 8\n", "frame 0 row 1: unknown key 's'"}));
 
 TEST(PxResolve, ARowMayRunOnInSpaces) {
   PxSource source;
@@ -193,7 +194,7 @@ TEST(PxResolve, ARowMayRunOnInSpaces) {
   source.height = 1;
   source.keys = {{U'a', "#ff0000"}};
   source.frames = {{"a.  "}};
-  const kv_core::Result<PxImage> image = source.resolve(palette(), {});
+  const kv_core::Result<PxImage> image = source.resolve(water_palette(), {});
   ASSERT_TRUE(image) << image.error();
   EXPECT_EQ(image->frames[0], (std::vector<Color>{red, clear}));
 }
@@ -252,8 +253,8 @@ TEST(PxBase, ACycleIsTooDeep) {
 
 TEST(PxResolve, DepthBeyondEightFailsAtOnce) {
   const PxSource source = *PxSource::parse("size 1 1\n---\n.\n");
-  EXPECT_TRUE(source.resolve(palette(), {}, 8));
-  EXPECT_EQ(source.resolve(palette(), {}, 9).error(), "base chain too deep");
+  EXPECT_TRUE(source.resolve(water_palette(), {}, 8));
+  EXPECT_EQ(source.resolve(water_palette(), {}, 9).error(), "base chain too deep");
 }
 
 TEST(PxImage, StockPictures) {

@@ -23,7 +23,7 @@ using Boxes = std::vector<ShapeBox>;
 
 Boxes listed(const BoxList& boxes) { return Boxes(boxes.begin(), boxes.end()); }
 
-constexpr ShapeBox cube = sixteenths(0, 0, 0, 16, 16, 16);
+constexpr ShapeBox full_cube = sixteenths(0, 0, 0, 16, 16, 16);
 
 // A box list printed in sixteenths, for failure messages.
 std::string text(const Boxes& boxes) {
@@ -70,13 +70,13 @@ using P = Prop;
 INSTANTIATE_TEST_SUITE_P(
     Table, StandingShape,
     testing::Values(
-        ShapeCase{"none", S::none, {}, {cube}},
-        ShapeCase{"cube", S::cube, {}, {cube}},
-        ShapeCase{"pillar", S::pillar, {{P::axis, 1}}, {cube}},
+        ShapeCase{"none", S::none, {}, {full_cube}},
+        ShapeCase{"cube", S::cube, {}, {full_cube}},
+        ShapeCase{"pillar", S::pillar, {{P::axis, 1}}, {full_cube}},
         ShapeCase{"tilled", S::tilled, {}, {sixteenths(0, 0, 0, 16, 15, 16)}},
         ShapeCase{"slab_lower", S::slab, {{P::half, 0}}, {sixteenths(0, 0, 0, 16, 8, 16)}},
         ShapeCase{"slab_upper", S::slab, {{P::half, 1}}, {sixteenths(0, 8, 0, 16, 16, 16)}},
-        ShapeCase{"double_slab", S::slab, {{P::half, 1}, {P::variant, 1}}, {cube}},
+        ShapeCase{"double_slab", S::slab, {{P::half, 1}, {P::variant, 1}}, {full_cube}},
         ShapeCase{"slab_variant_2", S::slab, {{P::half, 1}, {P::variant, 2}}, {sixteenths(0, 8, 0, 16, 16, 16)}},
         ShapeCase{"gate_east",
                   S::fence_gate,
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"lantern_standing", S::lantern, {{P::face, 0}}, {sixteenths(5, 0, 5, 11, 9, 11)}},
         ShapeCase{"carpet", S::carpet, {}, {sixteenths(0, 0, 0, 16, 1, 16)}},
         ShapeCase{"one_layer", S::layer, {{P::layers, 0}}, {sixteenths(0, 0, 0, 16, 2, 16)}, Boxes{}},
-        ShapeCase{"eight_layers", S::layer, {{P::layers, 7}}, {cube}, Boxes{sixteenths(0, 0, 0, 16, 14, 16)}},
+        ShapeCase{"eight_layers", S::layer, {{P::layers, 7}}, {full_cube}, Boxes{sixteenths(0, 0, 0, 16, 14, 16)}},
         ShapeCase{"button_floor", S::button, {{P::face, 0}, {P::facing, 2}}, {sixteenths(5, 0, 6, 11, 2, 10)},
                   Boxes{}},
         ShapeCase{"button_ceiling_pressed", S::button, {{P::face, 2}, {P::facing, 2}, {P::powered, 1}},
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"fluid", S::fluid, {{P::level, 0}}, {}},
         ShapeCase{"portal_z", S::portal, {{P::axis, 2}}, {sixteenths(6, 0, 0, 10, 16, 16)}},
         ShapeCase{"portal_x", S::portal, {{P::axis, 1}}, {sixteenths(0, 0, 6, 16, 16, 10)}},
-        ShapeCase{"piston", S::piston, {{P::facing6, 1}}, {cube}},
+        ShapeCase{"piston", S::piston, {{P::facing6, 1}}, {full_cube}},
         ShapeCase{"piston_extended_up", S::piston, {{P::facing6, 1}, {P::extended, 1}},
                   {sixteenths(0, 0, 0, 16, 12, 16)}},
         ShapeCase{"piston_extended_west", S::piston, {{P::facing6, 4}, {P::extended, 1}},

@@ -20,15 +20,15 @@ PlayerSkin coordinates(bool slim) {
   return skin;
 }
 
-struct Rect {
+struct SkinRect {
   std::uint32_t x, y, w, h;
-  friend bool operator==(const Rect&, const Rect&) = default;
+  friend bool operator==(const SkinRect&, const SkinRect&) = default;
 };
 
 // Where in the picture a face was cut from, checking that every pixel came
 // from its place: faces 0 to 3 are copied, the top (4) turned half round and
 // the bottom (5) flipped upside down.
-Rect source(const FaceImage& face, std::size_t side) {
+SkinRect source(const FaceImage& face, std::size_t side) {
   const auto at = [&](std::uint32_t x, std::uint32_t y) { return face.pixels[y * face.w + x]; };
   const bool turned = side == 4, flipped = side >= 4;
   const Color corner = at(turned ? face.w - 1 : 0, flipped ? face.h - 1 : 0);
@@ -42,10 +42,10 @@ Rect source(const FaceImage& face, std::size_t side) {
   return {corner.r, corner.g, face.w, face.h};
 }
 
-std::vector<Rect> sources(const PlayerSkin& skin, std::string_view part) {
+std::vector<SkinRect> sources(const PlayerSkin& skin, std::string_view part) {
   for (const auto& [name, faces] : skin.faces()) {
     if (name != part) continue;
-    std::vector<Rect> out;
+    std::vector<SkinRect> out;
     for (std::size_t side = 0; side < faces.size(); ++side) out.push_back(source(faces[side], side));
     return out;
   }
@@ -54,7 +54,7 @@ std::vector<Rect> sources(const PlayerSkin& skin, std::string_view part) {
 }
 
 TEST(Skin, CutsTheLayout) {
-  using R = Rect;
+  using R = SkinRect;
   EXPECT_EQ(sources(coordinates(false), "head"),
             (std::vector<R>{{8, 8, 8, 8}, {24, 8, 8, 8}, {16, 8, 8, 8}, {0, 8, 8, 8}, {8, 0, 8, 8}, {16, 0, 8, 8}}));
   EXPECT_EQ(sources(coordinates(true), "arm_right"), (std::vector<R>{{44, 20, 3, 12},

@@ -14,8 +14,6 @@ struct Vertex {
   Rgba color;
 };
 
-const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255};
-
 // Two triangles covering x0..x1, y0..y1 in clip space at depth z.
 void add_quad(std::vector<Vertex>& vertices, float x0, float y0, float x1, float y1, float z, Rgba color) {
   for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}})

@@ -26,8 +26,6 @@ void vertex() { gl_Position = vec4(position, 0.0, 1.0); v_uv = uv; }
 const VertexBufferLayout position_uv{16, VertexStepMode::vertex,
                                      {{VertexFormat::float32x2, 0, 0}, {VertexFormat::float32x2, 8, 1}}};
 
-const Rgba green{0, 255, 0, 255}, black{0, 0, 0, 255};
-
 // Where the test pictures go: $KV_TEST_PICTURES when set, else a folder
 // removed after the test.
 std::filesystem::path picture_folder(const kv_test::TempDir& fallback) {
@@ -65,7 +63,7 @@ TEST_P(Draw, TexturedQuadWithAlphaBlendingAndScissorReadsBackFromTheTopLeft) {
       },
       {0.2, 0.2, 0.2, 1});
 
-  const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, clear{51, 51, 51, 255};
+  const Rgba clear{51, 51, 51, 255};
   const Rgba blended{153, 153, 153, 255};  // white at 128/255 over the clear grey
   EXPECT_EQ(result.at(8, 8), red);
   EXPECT_EQ(result.at(40, 8), green);

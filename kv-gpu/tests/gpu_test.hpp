@@ -23,6 +23,8 @@ namespace kv_gpu_test {
 
 using Rgba = std::array<std::uint8_t, 4>;
 
+inline constexpr Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+
 // Rows from the top, four bytes a pixel, no padding.
 struct Picture {
   std::uint32_t width = 0;

@@ -112,7 +112,6 @@ TEST_F(Window, SurfaceDrawsPresentsAndReadsBack) {
     return Rgba{std::to_integer<std::uint8_t>(pixel[0]), std::to_integer<std::uint8_t>(pixel[1]),
                 std::to_integer<std::uint8_t>(pixel[2]), std::to_integer<std::uint8_t>(pixel[3])};
   };
-  const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255};
   EXPECT_EQ(read(5, 5), green);
   EXPECT_EQ(read(5, height - 5), red);
   staging.unmap();

@@ -17,7 +17,7 @@ using kv_input::WindowEvent;
 using kv_input::keyboard::Held;
 using kv_input::keyboard::Kind;
 using kv_input::keyboard::Press;
-using kv_input_test::describe;
+using kv_input_test::take_events;
 using Events = std::vector<std::string>;
 
 std::uint8_t code_of(std::string_view name) {
@@ -45,8 +45,6 @@ WindowEvent::Keyboard repeated(WindowEvent::Keyboard event) {
   event.repeat = true;
   return event;
 }
-
-Events take_events(Input& input) { return describe(std::exchange(input.events, {})); }
 
 TEST(InputKeys, UiKeysAndText) {
   using M = WindowEvent::Modifiers;

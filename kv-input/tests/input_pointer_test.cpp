@@ -16,12 +16,10 @@ using kv_input::MouseButton;
 using kv_input::WindowEvent;
 using kv_input::keyboard::Held;
 using kv_input::keyboard::Kind;
-using kv_input_test::describe;
+using kv_input_test::take_events;
 using Events = std::vector<std::string>;
 using Touch = WindowEvent::Touch;
 using Wheel = WindowEvent::Wheel;
-
-Events take_events(Input& input) { return describe(std::exchange(input.events, {})); }
 
 TEST(InputMouse, CursorAndButtonsInGuiPixels) {
   Input input;

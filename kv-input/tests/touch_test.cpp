@@ -22,7 +22,6 @@ using kv_input::View;
 using kv_input::WindowEvent;
 using kv_input::actions::Action;
 using kv_input::touch::TouchButton;
-using kv_input_test::describe;
 using Events = std::vector<std::string>;
 using Touch = WindowEvent::Touch;
 using Buttons = std::vector<std::pair<TouchButton, Rect>>;
@@ -110,7 +109,7 @@ class Fingers : public testing::Test {
   void down(std::uint64_t id, float x, float y) { input.window_event(Touch{Touch::started, {x, y}, id}); }
   void move(std::uint64_t id, float x, float y) { input.window_event(Touch{Touch::moved, {x, y}, id}); }
   void up(std::uint64_t id, float x, float y) { input.window_event(Touch{Touch::ended, {x, y}, id}); }
-  Events events() { return describe(std::exchange(input.events, {})); }
+  Events events() { return kv_input_test::take_events(input); }
 
   Input input;
 };

@@ -5,11 +5,13 @@
 
 #include "kv_core/ui2d.hpp"
 #include "kv_core/unicode.hpp"
+#include "kv_input/input.hpp"
 
 #include <fmt/core.h>
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv_input_test {
@@ -53,6 +55,11 @@ inline std::vector<std::string> describe(const std::vector<kv_core::ui2d::UiEven
   std::vector<std::string> out;
   for (const auto& event : events) out.push_back(describe(event));
   return out;
+}
+
+// The events the input queued since the last call, described.
+inline std::vector<std::string> take_events(kv_input::Input& input) {
+  return describe(std::exchange(input.events, {}));
 }
 
 }  // namespace kv_input_test

@@ -19,9 +19,6 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-const Account ada{"Ada", "ada@example.com"};
-const Release release_1{"1.2.0", "kelvarn.tar.gz", 1234, "ab12cd", ""};
-
 json world() {
   return {{"accounts", json::array({{{"username", "Ada"},
                                      {"email", "ada@example.com"},

@@ -9,6 +9,10 @@
 
 namespace kelvarn_launcher::model {
 
+// The account and the release most tests sign in with and install.
+inline const Account ada{"Ada", "ada@example.com"};
+inline const Release release_1{"1.2.0", "kelvarn.tar.gz", 1234, "ab12cd", ""};
+
 // Polls the model, as the shell does once a frame, until `done` holds;
 // false when it still does not after `limit`.
 bool settle(Model& model, const std::function<bool(const Model&)>& done,

@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const Account ada{"Ada", "ada@example.com"};
-const Release release_1{"1.2.0", "kelvarn.tar.gz", 1234, "ab12cd", ""};
 const Installed installed_1{"1.2.0", "ab12cd", "game/1.2.0-ab12cd/kelvarn"};
 
 PackRow row(std::string id, std::optional<std::string> installed) {

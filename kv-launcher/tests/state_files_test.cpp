@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const Saved ada{"tok-1", {"Ada", "ada@example.com"}};
+const Saved saved_ada{"tok-1", {"Ada", "ada@example.com"}};
 constexpr std::string_view ada_bytes = R"({"token":"tok-1","account":{"username":"Ada","email":"ada@example.com"}})";
 
 mode_t mode_of(const fs::path& path) {
@@ -26,11 +26,11 @@ mode_t mode_of(const fs::path& path) {
 TEST(SessionFile, NewFolderAndFileAreTheOwnersOnly) {
   kv_test::TempDir temp;
   const fs::path data = temp / "share/KelvarnLauncher";
-  ASSERT_TRUE(write_session(data, ada));
+  ASSERT_TRUE(write_session(data, saved_ada));
   EXPECT_EQ(kv_test::read_file(data / "session.json"), ada_bytes);
   EXPECT_EQ(mode_of(data), 0700u);
   EXPECT_EQ(mode_of(data / "session.json"), 0600u);
-  EXPECT_EQ(read_session(data), ada);
+  EXPECT_EQ(read_session(data), saved_ada);
   EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 1) << "no temporary file left";
 }
 
@@ -38,7 +38,7 @@ TEST(SessionFile, ReplacesAReadableFileWithAPrivateOne) {
   kv_test::TempDir temp;
   kv_test::write_file(temp / "session.json", "old");
   fs::permissions(temp / "session.json", fs::perms(0644));
-  ASSERT_TRUE(write_session(temp.path(), ada));
+  ASSERT_TRUE(write_session(temp.path(), saved_ada));
   EXPECT_EQ(kv_test::read_file(temp / "session.json"), ada_bytes);
   EXPECT_EQ(mode_of(temp / "session.json"), 0600u);
 }
@@ -48,7 +48,7 @@ TEST(SessionFile, DoesNotWriteThroughAPlantedLink) {
   kv_test::write_file(temp / "elsewhere", "theirs");
   fs::create_directory(temp / "data");
   fs::create_symlink(temp / "elsewhere", temp / "data/session.json");
-  ASSERT_TRUE(write_session(temp / "data", ada));
+  ASSERT_TRUE(write_session(temp / "data", saved_ada));
   EXPECT_EQ(kv_test::read_file(temp / "elsewhere"), "theirs");
   EXPECT_FALSE(fs::is_symlink(temp / "data/session.json"));
   EXPECT_EQ(kv_test::read_file(temp / "data/session.json"), ada_bytes);

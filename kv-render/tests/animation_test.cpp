@@ -17,7 +17,6 @@ namespace {
 using kv_core::Color;
 using kv_core::registry::TextureSet;
 using kv_render::textures::blocks::animate;
-using kv_render::textures::blocks::BlockPages;
 using kv_render::textures::blocks::load;
 
 // Frames 0, 1 and 2.
@@ -38,7 +37,7 @@ TEST_P(Animating, ShowsTheFrameAndStepOfTheTime) {
   const AnimationCase& c = GetParam();
   TextureSet set;
   set.pictures = {solid(three_frames, c.frame_time, c.interpolate)};
-  BlockPages pages = load(device, queue, set, 2048);
+  auto pages = load(device, queue, set, 2048);
   animate(pages, queue, c.ticks);
   ASSERT_EQ(pages.animations.size(), 1u);
   EXPECT_EQ(pages.animations[0].shown_frame, c.frame);
@@ -77,7 +76,7 @@ class AnimatedLayer : public GpuTest {
 
   const Color sentinel = Color::rgba(1, 2, 3, 4);
   TextureSet set;
-  BlockPages pages;
+  kv_render::textures::blocks::BlockPages pages;
 };
 
 TEST_F(AnimatedLayer, BlendsEveryChannelRoundingHalvesUp) {

@@ -1,4 +1,5 @@
 #include "mesh/shapes/emitters.hpp"
+#include "shape_world.hpp"
 
 #include "kv_core/registry.hpp"
 #include "kv_test/block_world.hpp"
@@ -21,20 +22,9 @@ using kv_core::block::StateId;
 using kv_core::math::BlockPos;
 using kv_render::mesh::quad::Quad;
 namespace shapes = kv_render::mesh::shapes;
+using kv_test::bounds;
 
 constexpr std::uint8_t never = kv_render::mesh::quad::never_culled;
-
-// The smallest box holding every corner of the quads, in pixels.
-shapes::PixelBox bounds(const std::vector<Quad>& quads) {
-  shapes::PixelBox box{vec3(1e9f), vec3(-1e9f)};
-  for (const Quad& quad : quads) {
-    for (const vec3& corner : quad.corners) {
-      box.min = glm::min(box.min, corner * 16.0f);
-      box.max = glm::max(box.max, corner * 16.0f);
-    }
-  }
-  return box;
-}
 
 std::vector<Quad> one_quad_of(const shapes::PixelBox& box, int face) {
   std::vector<Quad> quads;

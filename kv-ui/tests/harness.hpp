@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kv_ui_test {
@@ -34,6 +35,13 @@ class TestScreen final : public kv_ui::screen::Screen {
   }
   kv_ui::screen::ScreenFlags flags() const override { return screen_flags; }
 };
+
+// A test screen, not yet pushed, that runs `run`.
+inline std::unique_ptr<TestScreen> running(std::function<void(kv_ui::cx::Cx&)> run) {
+  auto screen = std::make_unique<TestScreen>();
+  screen->on_run = std::move(run);
+  return screen;
+}
 
 class Harness {
  public:

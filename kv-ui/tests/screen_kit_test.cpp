@@ -9,12 +9,6 @@ using kv_ui::UiAction;
 using kv_ui::UiActionKind;
 using kv_ui::cx::Cx;
 
-std::unique_ptr<TestScreen> running(std::function<void(Cx&)> run) {
-  auto screen = std::make_unique<TestScreen>();
-  screen->on_run = std::move(run);
-  return screen;
-}
-
 struct Other final : kv_ui::screen::Screen {
   void run(Cx&) override {}
 };

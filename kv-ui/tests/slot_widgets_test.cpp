@@ -14,12 +14,6 @@ using kv_core::item::ItemStack;
 using kv_core::wear::WearSlot;
 using kv_ui::cx::Cx;
 
-std::unique_ptr<TestScreen> running(std::function<void(Cx&)> run) {
-  auto screen = std::make_unique<TestScreen>();
-  screen->on_run = std::move(run);
-  return screen;
-}
-
 // The rectangle covered by the images of one picture; none without any.
 std::optional<Rect> covered(const DrawList& list, std::string_view picture) {
   std::optional<Rect> box;
