@@ -35,7 +35,10 @@ function(kv_package name)
       # Test files share one compiler run per batch: gtest's and the tree's
       # headers are then parsed and instantiated once a batch, not once a file.
       # File-local helpers must therefore have names unique to their package.
-      set_target_properties(${name}-tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH})
+      set_target_properties(${name}-tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      # Test code itself needs no more than -O1; the libraries it tests keep
+      # the build's own level.
+      target_compile_options(${name}-tests PRIVATE $<$<CONFIG:Release>:-O1>)
       target_include_directories(${name}-tests PRIVATE ${dir}/src ${dir}/tests)
       target_link_libraries(${name}-tests PRIVATE ${name} kv-testsupport ${arg_TEST_DEPS}
                             GTest::gmock GTest::gtest_main)

@@ -19,7 +19,7 @@ using kv_ui::UiAction;
 using kv_ui::UiActionKind;
 using kv_ui::inventory::InventoryScreen;
 
-constexpr std::uint8_t creative = 0, survival = 1, spectator = 3;
+constexpr std::uint8_t creative_mode = 0, survival_mode = 1, spectator_mode = 3;
 
 const UiAction open_sound{UiActionKind::Sound, std::string_view("ui.open")};
 const UiAction close_sound{UiActionKind::Sound, std::string_view("ui.close")};
@@ -49,7 +49,7 @@ struct Inventory : ScreenRunner {
 
 TEST(InventoryScreen, FlagsAndOpeningSound) {
   EXPECT_EQ(InventoryScreen().flags(), (kv_ui::screen::ScreenFlags{.in_world = true, .hides_hotbar = true}));
-  Inventory run(survival);
+  Inventory run(survival_mode);
   EXPECT_EQ(std::ranges::count(run.open_screen().actions, open_sound), 1);
   EXPECT_EQ(std::ranges::count(run.draw().actions, open_sound), 0);
 }
@@ -64,12 +64,12 @@ TEST(InventoryScreen, ClosePathByMode) {
     std::optional<std::uint16_t> returned_to;
   };
   for (const Case& c : {
-           Case{"creative, empty grid", creative, false, false, false, false, false, std::nullopt},
-           Case{"creative, filled grid", creative, true, false, false, false, true, std::nullopt},
-           Case{"survival", survival, false, false, false, false, true, std::nullopt},
-           Case{"creative, catalog pick dropped", creative, false, true, true, false, false, std::nullopt},
-           Case{"creative, slot stack returned", creative, false, true, false, false, false, 3},
-           Case{"creative, all slots full", creative, false, true, false, true, false, std::nullopt},
+           Case{"creative, empty grid", creative_mode, false, false, false, false, false, std::nullopt},
+           Case{"creative, filled grid", creative_mode, true, false, false, false, true, std::nullopt},
+           Case{"survival", survival_mode, false, false, false, false, true, std::nullopt},
+           Case{"creative, catalog pick dropped", creative_mode, false, true, true, false, false, std::nullopt},
+           Case{"creative, slot stack returned", creative_mode, false, true, false, false, false, 3},
+           Case{"creative, all slots full", creative_mode, false, true, false, true, false, std::nullopt},
        }) {
     Inventory run(c.mode);
     auto& slots = run.view.world->inventory.slots;
@@ -103,25 +103,25 @@ TEST(InventoryScreen, InventoryKeyAsBound) {
                         Case{"Space", "e", true}, Case{"None", "e", true}, Case{std::nullopt, "e", true},
                         Case{std::nullopt, "E", true}, Case{"", "e", true}, Case{std::nullopt, "ee", false},
                         Case{"Digit1", "1", false}}) {
-    Inventory run(survival);
+    Inventory run(survival_mode);
     if (c.binding) run.options.key_bindings["inventory"] = *c.binding;
     run.open_screen();
     const Call typed = run.text(c.typed);
     EXPECT_EQ(typed.stack.popped, c.closes ? 1u : 0u) << c.binding.value_or("-") << " " << c.typed;
     EXPECT_EQ(run.has(typed, close_sound), c.closes) << c.binding.value_or("-") << " " << c.typed;
   }
-  Inventory run(survival);
+  Inventory run(survival_mode);
   run.options.key_bindings["inventory"] = "KeyI";
   run.open_screen();
   EXPECT_EQ(run.key(kv_core::ui2d::UiKey{kv_core::ui2d::UiKey::Char, U'i'}).stack.popped, 1u);
 }
 
 TEST(InventoryScreen, SpectatorPopsAndNoWorldDrawsNothing) {
-  Inventory run(spectator);
+  Inventory run(spectator_mode);
   run.open_screen();
   EXPECT_TRUE(run.ui.stack().empty());
 
-  Inventory survivor(survival);
+  Inventory survivor(survival_mode);
   survivor.open_screen();
   survivor.view.world.reset();
   survivor.draw();
@@ -147,7 +147,7 @@ TEST(InventoryScreen, WindowContentsFillTheGridOnlyAtTheRightLength) {
 }
 
 TEST(InventoryScreen, SurvivalClickOutsideWhileCarryingDropsIt) {
-  Inventory run(survival);
+  Inventory run(survival_mode);
   run.open_screen();
   EXPECT_TRUE(run.click(5, 5).requests().empty());
   run.screen->window_contents(std::vector<std::optional<ItemStack>>(5), run.apples(3));
@@ -161,7 +161,7 @@ TEST(InventoryScreen, SurvivalClickOutsideWhileCarryingDropsIt) {
 // content from (79, 44), the figure 45 wide, the main rows from y 120, the
 // hotbar at y 178, the feet at (79, 98) and the off hand beside them at (146, 98).
 TEST(InventoryScreen, SurvivalTallLayoutAndClicks) {
-  Inventory run(survival);
+  Inventory run(survival_mode);
   auto& inventory = run.view.world->inventory;
   inventory.slots[0] = run.apples(1);
   inventory.slots[9] = run.apples(2);
@@ -186,7 +186,7 @@ TEST(InventoryScreen, SurvivalTallLayoutAndClicks) {
 }
 
 TEST(InventoryScreen, PadFocusMovesBetweenFeetAndOffHand) {
-  Inventory run(survival);
+  Inventory run(survival_mode);
   run.view.input_mode = kv_ui::input_mode::pad;
   run.open_screen();
   EXPECT_EQ(run.ui.state().focus, kv_ui::inventory::slot_id(0));
@@ -209,7 +209,7 @@ TEST(InventoryScreen, BookBesideThePanelOrCoveringIt) {
     bool covers;
   };
   for (const Case& c : {Case{320, false}, Case{240, true}}) {
-    Inventory run(survival);
+    Inventory run(survival_mode);
     run.view.size = {c.width, 240};
     run.view.world->inventory.slots[0] = run.apples(1);
     run.open_screen();
@@ -227,7 +227,7 @@ TEST(InventoryScreen, BookBesideThePanelOrCoveringIt) {
 }
 
 TEST(InventoryScreen, BackClosesTheCoveringBookBeforeTheScreen) {
-  Inventory run(survival);
+  Inventory run(survival_mode);
   run.view.size = {240, 240};
   run.open_screen();
   run.click(32 + 176 - 7 - 9, 107);  // the book's button; it covers the panel

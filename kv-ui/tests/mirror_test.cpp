@@ -14,9 +14,9 @@ using kv_core::item::ItemStack;
 using kv_ui::inventory::mirror::PendingSlot;
 namespace mirror = kv_ui::inventory::mirror;
 
-constexpr kv_core::item::ItemId apple = 3, sword = 4;
+constexpr kv_core::item::ItemId apple_id = 3, sword_id = 4;
 
-ItemStack stack(kv_core::item::ItemId item, std::uint8_t count, std::optional<std::string> data = std::nullopt) {
+ItemStack item_stack(kv_core::item::ItemId item, std::uint8_t count, std::optional<std::string> data = std::nullopt) {
   return {item, count, std::move(data)};
 }
 
@@ -27,12 +27,12 @@ TEST(Mirror, RequestsNameTheSlotsTheGameKnows) {
     std::uint16_t sent;
     std::optional<ItemStack> sent_stack;
   };
-  for (const Case& c : {Case{3, stack(apple, 2), 3, stack(apple, 2)}, Case{35, stack(apple, 1), 35, stack(apple, 1)},
-                        Case{36, stack(apple, 1), 36, stack(apple, 1)}, Case{37, stack(apple, 1), 36, stack(apple, 1)},
-                        Case{40, stack(apple, 1), 36, stack(apple, 1)}, Case{41, stack(apple, 1), 36, stack(apple, 1)},
-                        Case{42, stack(sword, 1), 42, stack(sword, 1)}, Case{45, stack(sword, 1), 45, stack(sword, 1)},
-                        Case{46, stack(apple, 1), 36, stack(apple, 1)}, Case{70000, std::nullopt, 36, std::nullopt},
-                        Case{4, stack(apple, 0), 4, std::nullopt}, Case{4, stack(0, 5), 4, std::nullopt}}) {
+  for (const Case& c : {Case{3, item_stack(apple_id, 2), 3, item_stack(apple_id, 2)}, Case{35, item_stack(apple_id, 1), 35, item_stack(apple_id, 1)},
+                        Case{36, item_stack(apple_id, 1), 36, item_stack(apple_id, 1)}, Case{37, item_stack(apple_id, 1), 36, item_stack(apple_id, 1)},
+                        Case{40, item_stack(apple_id, 1), 36, item_stack(apple_id, 1)}, Case{41, item_stack(apple_id, 1), 36, item_stack(apple_id, 1)},
+                        Case{42, item_stack(sword_id, 1), 42, item_stack(sword_id, 1)}, Case{45, item_stack(sword_id, 1), 45, item_stack(sword_id, 1)},
+                        Case{46, item_stack(apple_id, 1), 36, item_stack(apple_id, 1)}, Case{70000, std::nullopt, 36, std::nullopt},
+                        Case{4, item_stack(apple_id, 0), 4, std::nullopt}, Case{4, item_stack(0, 5), 4, std::nullopt}}) {
     std::vector<PendingSlot> pending;
     const kv_ui::UiAction sent = mirror::set_slot(pending, c.asked, c.stack, 10);
     EXPECT_EQ(sent, (kv_ui::UiAction{kv_ui::UiActionKind::SetSlot, kv_ui::SlotContents{c.sent_stack, c.sent}}))
@@ -61,23 +61,23 @@ TEST(Mirror, ChangesShowUntilTheGameShowsThemOrASecondPasses) {
     std::size_t pending;
   };
   const Case cases[] = {
-      {"the off hand for the grid", {{40, stack(sword, 1), 10}}, {}, 10.5, 36, stack(sword, 1), 1},
-      {"the grid reads empty", {{40, stack(sword, 1), 10}}, {}, 10.5, 40, std::nullopt, 1},
-      {"the later of two changes", {{3, stack(sword, 1), 10}, {3, stack(apple, 5), 10.2}}, {}, 10.5, 3, stack(apple, 5), 1},
-      {"unapplied at 0.99 s", {{5, stack(sword, 1), 10}}, {}, 10.99, 5, stack(sword, 1), 1},
-      {"unapplied at 1.0 s", {{5, stack(sword, 1), 10}}, {}, 11.0, 5, std::nullopt, 0},
-      {"applied", {{5, stack(sword, 1), 10}}, {{5, stack(sword, 1)}}, 10.1, 5, stack(sword, 1), 0},
-      {"applied with other data", {{5, stack(sword, 1, "sharp"), 10}}, {{5, stack(sword, 1)}}, 10.1, 5, stack(sword, 1, "sharp"), 1},
+      {"the off hand for the grid", {{40, item_stack(sword_id, 1), 10}}, {}, 10.5, 36, item_stack(sword_id, 1), 1},
+      {"the grid reads empty", {{40, item_stack(sword_id, 1), 10}}, {}, 10.5, 40, std::nullopt, 1},
+      {"the later of two changes", {{3, item_stack(sword_id, 1), 10}, {3, item_stack(apple_id, 5), 10.2}}, {}, 10.5, 3, item_stack(apple_id, 5), 1},
+      {"unapplied at 0.99 s", {{5, item_stack(sword_id, 1), 10}}, {}, 10.99, 5, item_stack(sword_id, 1), 1},
+      {"unapplied at 1.0 s", {{5, item_stack(sword_id, 1), 10}}, {}, 11.0, 5, std::nullopt, 0},
+      {"applied", {{5, item_stack(sword_id, 1), 10}}, {{5, item_stack(sword_id, 1)}}, 10.1, 5, item_stack(sword_id, 1), 0},
+      {"applied with other data", {{5, item_stack(sword_id, 1, "sharp"), 10}}, {{5, item_stack(sword_id, 1)}}, 10.1, 5, item_stack(sword_id, 1, "sharp"), 1},
       {"emptying, not yet applied", {{3, std::nullopt, 10}}, {}, 10.1, 3, std::nullopt, 1},
-      {"emptying, applied as count 0", {{3, std::nullopt, 10}}, {{3, stack(apple, 0)}}, 10.1, 3, std::nullopt, 0},
-      {"a game slot of count 0", {}, {{7, stack(apple, 0)}}, 10, 7, std::nullopt, 0},
-      {"past the slot list", {}, {{35, stack(apple, 1)}}, 10, 37, std::nullopt, 0},
-      {"the last of the slot list", {}, {{35, stack(apple, 1)}}, 10, 35, stack(apple, 1), 0},
+      {"emptying, applied as count 0", {{3, std::nullopt, 10}}, {{3, item_stack(apple_id, 0)}}, 10.1, 3, std::nullopt, 0},
+      {"a game slot of count 0", {}, {{7, item_stack(apple_id, 0)}}, 10, 7, std::nullopt, 0},
+      {"past the slot list", {}, {{35, item_stack(apple_id, 1)}}, 10, 37, std::nullopt, 0},
+      {"the last of the slot list", {}, {{35, item_stack(apple_id, 1)}}, 10, 35, item_stack(apple_id, 1), 0},
   };
   for (const Case& c : cases) {
     kv_core::player::Inventory game;
     game.slots.resize(36);
-    game.slots[3] = stack(apple, 1);
+    game.slots[3] = item_stack(apple_id, 1);
     std::vector<PendingSlot> pending;
     for (const Set& set : c.sets) mirror::set_slot(pending, set.slot, set.stack, set.time);
     for (const auto& [slot, changed] : c.game) game.slots[slot] = changed;
@@ -89,13 +89,13 @@ TEST(Mirror, ChangesShowUntilTheGameShowsThemOrASecondPasses) {
 
 TEST(Mirror, ReadsTheOffHandAndWornSlots) {
   kv_core::player::Inventory game;
-  game.offhand = stack(apple, 2);
-  game.worn[0] = stack(sword, 1);
-  game.worn[3] = stack(sword, 0);
+  game.offhand = item_stack(apple_id, 2);
+  game.worn[0] = item_stack(sword_id, 1);
+  game.worn[3] = item_stack(sword_id, 0);
   std::vector<PendingSlot> pending;
   const mirror::Slots slots = mirror::view(pending, game, 10);
-  EXPECT_EQ(slots[36], stack(apple, 2));
-  EXPECT_EQ(slots[42], stack(sword, 1));
+  EXPECT_EQ(slots[36], item_stack(apple_id, 2));
+  EXPECT_EQ(slots[42], item_stack(sword_id, 1));
   EXPECT_EQ(slots[45], std::nullopt);
   EXPECT_EQ(slots[0], std::nullopt);  // no slot list at all
 }
