@@ -378,6 +378,10 @@ class Cx {
   // The scale of texts for fingers: 2 on a touch screen of small GUI pixels.
   float large_touch_scale() const;
   bool hits(Rect rect, std::array<float, 2> point) const;
+  // Writes the stack's tooltip lines (none without a stack), then `extra`,
+  // over `lines`, reusing the storage of the lines there.
+  void tooltip_lines(const std::optional<kv_core::item::ItemStack>& stack, std::optional<std::string_view> extra,
+                     std::vector<std::string>& lines) const;
 
   const UiEvent* event_;
 };
