@@ -9,6 +9,7 @@
 // The reference copies the same paints into a reused draw list: the least any
 // UI producing this frame could cost.
 
+#include "ui_frame.hpp"
 #include "kelvarn_launcher/app/art.hpp"
 #include "kv_core/font.hpp"
 #include "kv_core/item_file.hpp"
@@ -23,29 +24,10 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
-
-namespace {
-
-std::atomic<std::uint64_t> allocations = 0;
-
-}  // namespace
-
-// Every allocation is counted. GCC takes the matching free for a mismatch once
-// it sees through both.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -122,11 +104,7 @@ void BM_CreativePage(benchmark::State& state) {
   std::size_t paints = ui->draw(view, setup.options).paints.size();
   if (page(*ui).tab_items.size() < 600) state.SkipWithError("too few items shown");
 
-  // Counted outside the timing loop, whose own bookkeeping may allocate.
-  constexpr int counted_frames = 100;
-  const std::uint64_t before = allocations.load();
-  for (int i = 0; i < counted_frames; ++i) benchmark::DoNotOptimize(ui->draw(view, setup.options).paints.data());
-  state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before) / counted_frames;
+  state.counters["allocs/frame"] = kv_bench::allocations_per_frame(*ui, view, setup.options);
 
   for (auto _ : state) paints = ui->draw(view, setup.options).paints.size();
   state.counters["paints"] = static_cast<double>(paints);
@@ -154,13 +132,7 @@ void BM_CopyPaintsReference(benchmark::State& state) {
   Setup setup;
   const std::unique_ptr<kv_ui::Ui> ui = setup.ui(static_cast<std::uint64_t>(state.range(0)));
   const kv_core::ui2d::DrawList& frame = ui->draw(setup.view(), setup.options);
-  kv_core::ui2d::DrawList copy;
-  for (auto _ : state) {
-    copy.clear();
-    for (const kv_core::ui2d::Paint& paint : frame.paints) copy.push(paint);
-    benchmark::DoNotOptimize(copy.paints.data());
-  }
-  state.counters["paints"] = static_cast<double>(copy.paints.size());
+  kv_bench::copy_paints(state, frame);
 }
 BENCHMARK(BM_CopyPaintsReference)->ArgName("tab")->Arg(0)->Arg(creative::search_tab)->Unit(benchmark::kMicrosecond);
 
