@@ -54,7 +54,7 @@ struct Creative : ScreenRunner {
 
   Creative() {
     registry.items(page_items);
-    ui.shared().memory.get<CreativeMemory>().catalog = std::make_shared<const Catalog>(Catalog::build(registry.registry()));
+    memory().catalog = std::make_shared<const Catalog>(Catalog::build(registry.registry()));
     view.size = {380, 260};
     view.world.emplace().record.game_mode = 0;
     view.world->inventory.slots.resize(36);
@@ -210,7 +210,8 @@ TEST(CreativePage, EmptyGridSaysWhy) {
     std::string_view text;
   };
   for (const Case& c : {Case{18, "", "Nothing here yet"}, Case{18, "   ", "Nothing here yet"},
-                        Case{0, "zzz", "Nothing by that name"}, Case{creative::search_tab, "zzz", "Nothing by that name"}}) {
+                        Case{0, "zzz", "Nothing by that name"},
+                        Case{creative::search_tab, "zzz", "Nothing by that name"}}) {
     Creative run;
     run.open_screen(c.tab);
     if (c.tab != creative::search_tab) run.click(260, 70);  // the search field

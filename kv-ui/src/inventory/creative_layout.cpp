@@ -26,8 +26,8 @@ Layout layout(const GameView& view, bool search_keyboard) {
   const float cols = static_cast<float>(l.columns);
   const float width = std::max(cols * c + 4 + c + 14, per_row * l.tab_width + 14);
   const float room = std::floor((area.h - (l.title_height + strip + 5 + c + 7) - 4) / c);
-  l.rows = search_keyboard && view.input_mode == input_mode::pad ? 2
-                                                                 : static_cast<std::size_t>(std::clamp(room, 3.0f, 5.0f));
+  const bool pad_typing = search_keyboard && view.input_mode == input_mode::pad;
+  l.rows = pad_typing ? 2 : static_cast<std::size_t>(std::clamp(room, 3.0f, 5.0f));
   const float height = l.title_height + static_cast<float>(l.rows) * c + 5 + c + 7;
 
   const float x = std::floor(area.x + (area.w - width) / 2);

@@ -92,7 +92,7 @@ std::optional<std::uint64_t> tab_strip(cx::Cx& cx, const creative::Layout& l, st
           {std::floor(x + (tw - size) / 2), std::floor(icon_area.y + (th - size) / 2), size, size},
           *icon});
     }
-    if (!is_selected && (response.hovered || response.held)) cx.fill({x + 3, y + 3, tw - 6, th - 6}, tab_lit);
+    if (!is_selected && response.hovered) cx.fill({x + 3, y + 3, tw - 6, th - 6}, tab_lit);
     if (response.focused) cx.focus_ring(tab);
     const std::string_view tip[] = {creative::tab_name(i)};
     cx.tooltip(id, tab, response, tip);
@@ -265,9 +265,9 @@ void InventoryScreen::catalog_tab(cx::Cx& cx, const creative::Layout& l, std::ui
     }
     field_right = right - done_width - 3;
   }
+  const cx::Rect field{heading_limit, body.y + 3, field_right - heading_limit, touch ? th - 4 : th - 5};
   const widgets::text_field::TextFieldResult typed =
-      cx.text_field(search_field_id(), {heading_limit, body.y + 3, field_right - heading_limit, touch ? th - 4 : th - 5},
-                    search, p == search_tab ? "Type to search" : "Find");
+      cx.text_field(search_field_id(), field, search, p == search_tab ? "Type to search" : "Find");
   if (typed.changed) {
     catalog_scroll = {};
     creative::refresh_tab_items(*this, cx, p);

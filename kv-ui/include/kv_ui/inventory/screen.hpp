@@ -63,11 +63,11 @@ class InventoryScreen final : public screen::Screen {
   std::vector<kv_core::item::ItemId> tab_items;  // what the catalog grid shows
   std::optional<ItemsKey> items_key;             // none: tab_items must be found again
   std::optional<kv_core::item::ItemStack> carried;
-  std::optional<cx::Rect> carried_origin;  // the cell the carried stack last came from or went to
+  std::optional<cx::Rect> carried_origin;     // the cell the carried stack last came from or went to
   widgets::keyboard::KeyboardState keyboard;  // the search field's on-screen keyboard
-  bool carried_from_catalog = false;       // belongs to nobody: closing drops it
-  bool search_keyboard = false;            // pad mode: the search field's on-screen keyboard is open
-  bool opened = false;                     // "ui.open" has played
+  bool carried_from_catalog = false;          // belongs to nobody: closing drops it
+  bool search_keyboard = false;               // pad mode: the search field's on-screen keyboard is open
+  bool opened = false;                        // "ui.open" has played
 
  private:
   void survival_page(cx::Cx& cx);
