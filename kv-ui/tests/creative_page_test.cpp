@@ -312,3 +312,26 @@ TEST(CreativePage, BackClosesThePadKeyboardBeforeTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CreativePage, FingerHeldOnAnItemDragsItToTheHotbar) {
+  Creative run;
+  run.options.vibration = true;
+  run.view.input_mode = kv_ui::input_mode::touch;
+  run.view.pixel = 18.0f / 44;
+  run.open_screen();
+  const creative::Layout l = creative::layout(run.view.view(run.registry.registry()), false);
+  const Call held = run.hold(l.grid.x + 27, l.grid.y + 9);  // brick
+  EXPECT_TRUE(run.screen->catalog_drag);
+  EXPECT_EQ(run.screen->carried, run.of("brick", 64));
+  EXPECT_EQ(std::ranges::count(held.actions, UiAction{UiActionKind::Haptic}), 1);
+  run.slide(l.hotbar_x + 8 * l.cell + 9, l.hotbar_y + 9);
+  run.draw();
+  const Call dropped = run.lift(l.hotbar_x + 8 * l.cell + 9, l.hotbar_y + 9);
+  EXPECT_EQ(dropped.requests(), (Actions{set(8, run.of("brick", 64)), pop_sound}));
+  EXPECT_EQ(std::ranges::count(dropped.actions, UiAction{UiActionKind::Haptic}), 1);
+  EXPECT_EQ(run.screen->carried, std::nullopt);
+}
+
+}  // namespace
