@@ -225,6 +225,7 @@ TEST(Backups, BackUpNowSaysWhenTheBackupIsListed) {
 }
 
 TEST(Backups, AConfirmedRestoreIsToldUntilTheNextRestoreOrBackUp) {
+  constexpr std::string_view told = "Restored. The old state is at the top.";
   Listing other("w2");  // stays below, as another world's screen
   other.open(std::make_unique<Backups>("w1", "Home"));
   other.click("Made automatically, 1.5 MB");
@@ -239,35 +240,30 @@ TEST(Backups, AConfirmedRestoreIsToldUntilTheNextRestoreOrBackUp) {
                                           {UiActionKind::ListBackups, std::string("w1")}}));
   EXPECT_EQ(restored.stack, (StackChange{1, {}}));
   other.draw();
-  EXPECT_TRUE(other.shows("Restored. The old state is at the top."));
+  EXPECT_TRUE(other.shows(told));
   other.draw();
-  EXPECT_TRUE(other.shows("Restored. The old state is at the top.")) << "it stays";
+  EXPECT_TRUE(other.shows(told)) << "it stays";
 
-  // Restore... clears it, even when the question is cancelled.
-  other.click("Restore...");
-  other.draw();
-  other.click("Cancel");
-  other.draw();
-  EXPECT_FALSE(other.shows("Restored. The old state is at the top."));
-
-  // Back Up Now clears it too.
-  other.click("Restore...");
-  other.draw();
-  other.click("Restore");
-  other.draw();
-  EXPECT_TRUE(other.shows("Restored. The old state is at the top."));
+  // Restore... clears it, even when the question is then cancelled; Back Up Now too.
+  const auto answer = [&](std::string_view button) {
+    other.click("Restore...");
+    other.draw();
+    other.click(button);
+    other.draw();
+  };
+  answer("Cancel");
+  EXPECT_FALSE(other.shows(told));
+  answer("Restore");
+  ASSERT_TRUE(other.shows(told));
   other.click("Back Up Now");
   other.draw();
-  EXPECT_FALSE(other.shows("Restored. The old state is at the top."));
+  EXPECT_FALSE(other.shows(told));
 
   // Back on another world's screen, nothing was restored.
-  other.click("Restore...");
-  other.draw();
-  other.click("Restore");
-  other.draw();
+  answer("Restore");
   other.click("Back");
   other.draw();
-  EXPECT_FALSE(other.shows("Restored. The old state is at the top."));
+  EXPECT_FALSE(other.shows(told));
 }
 
 }  // namespace
