@@ -36,6 +36,18 @@ bool shows_start(const DrawList& frame, std::string_view text) {
   });
 }
 
+// Clicks the field under `caption`, clears it and types `text`.
+void type_into(ScreenRunner& run, std::string_view caption, std::string_view text) {
+  const auto at = find_text(run.frame(), caption);
+  ASSERT_TRUE(at) << caption;
+  run.click(at->paint.position[0] + 10, at->paint.position[1] + 20);
+  run.draw();
+  run.key(UiKey::End);
+  for (int k = 0; k < 40; ++k) run.key(UiKey::Backspace);
+  run.text(text);
+  run.draw();
+}
+
 struct Servers : ScreenRunner {
   explicit Servers(std::vector<ServerRow> saved = {server("A"), server("B"), server("C")},
                    std::vector<LanGame> lan = {}) {
@@ -53,17 +65,6 @@ struct Servers : ScreenRunner {
   bool enabled(std::string_view label) const { return label_color(label) != kv_ui::style::disabled; }
   bool shows(std::string_view text) const { return find_text(frame(), text).has_value(); }
   std::optional<RowKey>& selection() { return ui.shared().memory.get<Selection>().row; }
-  // Clicks a field's middle by its caption, clears it and types `text`.
-  void type_into(std::string_view caption, std::string_view text) {
-    const auto at = find_text(frame(), caption);
-    ASSERT_TRUE(at) << caption;
-    click(at->paint.position[0] + 10, at->paint.position[1] + 20);
-    draw();
-    key(UiKey::End);
-    for (int k = 0; k < 40; ++k) key(UiKey::Backspace);
-    this->text(text);
-    draw();
-  }
 };
 
 TEST(Multiplayer, OpeningAsksForStatusesOnce) {
@@ -85,10 +86,10 @@ TEST(Multiplayer, AnAddressIsTrimmedAndHoldsNoBlank) {
 
   Servers run;
   EXPECT_FALSE(run.enabled("Connect"));
-  run.type_into("Direct connection", "  host:7000 ");
+  type_into(run, "Direct connection", "  host:7000 ");
   EXPECT_EQ(run.key(UiKey::Enter).requests(), (Actions{{UiActionKind::JoinServer, std::string("host:7000")}}));
   EXPECT_EQ(run.ui.shared().memory.get<DirectAddress>().text, "host:7000");
-  run.type_into("Direct connection", "a b");
+  type_into(run, "Direct connection", "a b");
   EXPECT_FALSE(run.enabled("Connect"));
   EXPECT_TRUE(run.key(UiKey::Enter).requests().empty());
 
@@ -232,21 +233,39 @@ TEST(Multiplayer, AnEmptyListSaysItIsLooking) {
   EXPECT_FALSE(shows_start(run.frame(), "A friend opens their world to LAN from the pause menu."));
 }
 
+TEST(Multiplayer, OnTouchTheButtonsStackUpFromTheFooter) {
+  ScreenRunner run;
+  run.view.input_mode = kv_ui::input_mode::touch;
+  run.view.size = {600, 400};  // a 520 × 300 panel at (40, 50); B is 22
+  run.view.servers = {server("A")};
+  run.view.featured = {{"Hub", "hub.example.net", ServerRow::Pending{}}};
+  run.open(std::make_unique<TestScreen>());
+  run.open(std::make_unique<Multiplayer>());
+  // The body starts at (47, 71), 506 wide; the footer ends at 343. The left column is 273 wide.
+  const struct {
+    std::string_view label;
+    float top;
+  } rows[] = {{"Join", 343 - 22 - 2 * 26}, {"Add", 343 - 22 - 2 * 26}, {"Edit", 343 - 22 - 2 * 26},
+              {"Delete", 343 - 22 - 26},   {"Up", 343 - 22 - 26},       {"Down", 343 - 22 - 26},
+              {"Refresh", 343 - 22},       {"Back", 343 - 22},          {"Your name", 71}};
+  for (const auto& row : rows) {
+    const auto text = find_text(run.frame(), row.label);
+    ASSERT_TRUE(text) << row.label;
+    EXPECT_GE(text->paint.position[0], 47 + 273 + 4) << row.label;
+    EXPECT_GE(text->paint.position[1], row.top) << row.label;
+    EXPECT_LT(text->paint.position[1], row.top + 22) << row.label;
+  }
+  EXPECT_EQ(picture_bounds(run.frame(), "ui_field")->x, 47);
+  const auto mini = find_text(run.frame(), "Mini Games");
+  ASSERT_TRUE(mini);
+  EXPECT_LT(mini->paint.position[1], 71 + 28);
+}
+
 struct Form : ScreenRunner {
   explicit Form(std::optional<std::size_t> index) {
     view.servers = {server("A"), server("B")};
     open(std::make_unique<TestScreen>());
     open(std::make_unique<ServerEdit>(index));
-  }
-  void type_into(std::string_view caption, std::string_view text) {
-    const auto at = find_text(frame(), caption);
-    ASSERT_TRUE(at) << caption;
-    click(at->paint.position[0] + 10, at->paint.position[1] + 20);
-    draw();
-    key(UiKey::End);
-    for (int k = 0; k < 40; ++k) key(UiKey::Backspace);
-    this->text(text);
-    draw();
   }
 };
 
@@ -255,7 +274,7 @@ TEST(ServerEdit, SavingReplacesOrAddsTheEntry) {
   EXPECT_TRUE(find_text(adding.frame(), "Add Server"));
   EXPECT_EQ(find_text(adding.frame(), "Done")->paint.color, kv_ui::style::disabled);
   EXPECT_TRUE(adding.click("Done").actions.empty());
-  adding.type_into("Server address", " new.example.net ");
+  type_into(adding, "Server address", " new.example.net ");
   const Call added = adding.click("Done");
   EXPECT_EQ(added.requests(), (Actions{{UiActionKind::SaveServers, ServerList{{"A", "A.example.net"},
                                                                               {"B", "B.example.net"},
@@ -265,7 +284,7 @@ TEST(ServerEdit, SavingReplacesOrAddsTheEntry) {
 
   Form editing(1);
   EXPECT_TRUE(find_text(editing.frame(), "Edit Server"));
-  editing.type_into("Server name", " Home ");
+  type_into(editing, "Server name", " Home ");
   const Call edited = editing.key(UiKey::Enter);
   EXPECT_EQ(edited.requests(),
             (Actions{{UiActionKind::SaveServers, ServerList{{"A", "A.example.net"}, {"Home", "B.example.net"}}}}));
