@@ -166,27 +166,6 @@ std::array<std::string, 2> server_status(const cx::Cx& cx, const ServerRow& serv
       server.status);
 }
 
-std::optional<cx::Activation> saved_row(cx::Cx& cx, WidgetId id, Rect rect, bool selected, const ServerRow& server) {
-  if (!cx.visible(rect)) {
-    cx.add_focus_item(id, rect, false);
-    return std::nullopt;
-  }
-  const cx::ButtonFace face = cx.button_face(id, rect, true, selected);
-  const auto [first, second] = server_status(cx, server);
-  const float first_w = first.empty() ? 0 : cx.text_width(first);
-  const float middle = rect.y + face.press_offset + rect.h / 2;
-  const bool lit = selected || face.hovered || face.held || face.focused;
-  cx.text(cx.fit(kv_core::lang::given(server.name), rect.w - 10 - first_w - 8), {std::round(rect.x + 5), std::round(middle - 9)},
-          lit ? style::highlight : style::white, 1, true);
-  if (!first.empty())
-    cx.text(cx.fit(first, first_w), {std::round(rect.x + rect.w - 5 - first_w), std::round(middle - 9)}, second_line,
-            1, true);
-  cx.text(cx.fit(second, rect.w - 10), {std::round(rect.x + 5), std::round(middle + 2)}, second_line, 1, true);
-  if (!face.clicked()) return std::nullopt;
-  cx.click_feedback();
-  return face.activation;
-}
-
 }  // namespace
 
 ServerList saved_servers(std::span<const ServerRow> servers) {
@@ -344,7 +323,10 @@ void Multiplayer::server_list(cx::Cx& cx, Rect rect) {
     std::optional<cx::Activation> activation;
     if (i < saved_count) {
       key = RowKey(i);
-      activation = saved_row(cx, saved_row_id + i, at, chosen == key, view.servers[i]);
+      const ServerRow& server = view.servers[i];
+      const auto [status, second] = server_status(cx, server);
+      activation =
+          two_line_row(cx, saved_row_id + i, at, chosen == key, kv_core::lang::given(server.name), second, status);
     } else if (view.lan_games.empty()) {
       const std::string_view line[] = {view.lan_note ? *view.lan_note : std::string_view(waiting)};
       if (cx.visible(at)) cx.empty_note(at, line);

@@ -30,9 +30,12 @@ void saved_list(cx::Cx& cx, cx::WidgetId id, kv_core::ui2d::Rect rect, std::size
 }
 
 // A row shown as a button, "on" when `selected`, with `first` over `second`
-// (each translated and fitted to the row); a row hardly inside the clip is
-// only a focus item. Gives its primary activation, after the click feedback.
+// (each translated and fitted to the row); with `right`, the first line
+// leaves room for it at its right end, where it is drawn when not empty. A
+// row hardly inside the clip is only a focus item. Gives its primary
+// activation, after the click feedback.
 std::optional<cx::Activation> two_line_row(cx::Cx& cx, cx::WidgetId id, kv_core::ui2d::Rect rect, bool selected,
-                                           std::string_view first, std::string_view second);
+                                           std::string_view first, std::string_view second,
+                                           std::optional<std::string_view> right = std::nullopt);
 
 }  // namespace kv_ui::menus
