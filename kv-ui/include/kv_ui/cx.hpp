@@ -62,6 +62,8 @@ inline bool inside(Rect r, std::array<float, 2> p) {
 WidgetId widget_id(WidgetId parent, std::uint64_t index);
 // The id of button `index` of the row that Cx::button_row draws under `key`.
 WidgetId button_row_id(std::string_view key, std::size_t index);
+// The id of the entry `name` of a list drawn under `key` (a world's row by its id).
+WidgetId keyed_id(std::string_view key, std::string_view name);
 
 namespace source {
 inline constexpr std::uint8_t mouse = 0, touch = 1, pad = 2, key = 3;
@@ -177,6 +179,9 @@ class Cx {
   Response interact(WidgetId id, Rect rect);
   // Registers a focus item without hit-testing it.
   void add_focus_item(WidgetId id, Rect rect, bool keeps_left_right);
+  // More than half a pixel of the rectangle shows each way inside the clip;
+  // a list row that does not is only registered for focus.
+  bool visible(Rect rect) const;
 
   template <class T>
   T& memory() {
@@ -359,7 +364,6 @@ class Cx {
     widgets::GridLayout grid;
   };
 
-  bool visible(Rect rect) const;
   // The rectangle of the focused widget, when this pass listed it.
   std::optional<Rect> focused_rect() const;
   // Whether the widget's tooltip shows and follows the pointer; none when it does not show.
