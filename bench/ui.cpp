@@ -7,6 +7,7 @@
 // The reference copies the same paints into a reused draw list: the least any
 // UI producing this frame could cost.
 
+#include "ui_frame.hpp"
 #include "kelvarn_launcher/app/art.hpp"
 #include "kv_core/font.hpp"
 #include "kv_core/options.hpp"
@@ -17,31 +18,12 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<std::uint64_t> allocations = 0;
-
-}  // namespace
-
-// Every allocation is counted. GCC takes the matching free for a mismatch once
-// it sees through both.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -124,11 +106,7 @@ void BM_UiDraw(benchmark::State& state) {
   std::size_t paints = ui->draw(view, setup.options).paints.size();
   if (!ui->text_entry()) state.SkipWithError("the field does not take text");
 
-  // Counted outside the timing loop, whose own bookkeeping may allocate.
-  constexpr int counted_frames = 100;
-  const std::uint64_t before = allocations.load();
-  for (int i = 0; i < counted_frames; ++i) benchmark::DoNotOptimize(ui->draw(view, setup.options).paints.data());
-  state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before) / counted_frames;
+  state.counters["allocs/frame"] = kv_bench::allocations_per_frame(*ui, view, setup.options);
 
   for (auto _ : state) paints = ui->draw(view, setup.options).paints.size();
   state.counters["paints"] = static_cast<double>(paints);
@@ -139,13 +117,7 @@ void BM_CopyPaintsReference(benchmark::State& state) {
   Setup setup;
   const std::unique_ptr<kv_ui::Ui> ui = setup.ui();
   const kv_core::ui2d::DrawList& frame = ui->draw(setup.view(), setup.options);
-  kv_core::ui2d::DrawList copy;
-  for (auto _ : state) {
-    copy.clear();
-    for (const kv_core::ui2d::Paint& paint : frame.paints) copy.push(paint);
-    benchmark::DoNotOptimize(copy.paints.data());
-  }
-  state.counters["paints"] = static_cast<double>(copy.paints.size());
+  kv_bench::copy_paints(state, frame);
 }
 BENCHMARK(BM_CopyPaintsReference);
 

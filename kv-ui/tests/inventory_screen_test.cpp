@@ -244,3 +244,59 @@ TEST(InventoryScreen, BackClosesTheCoveringBookBeforeTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The compact layout in a 320 × 165 window: the figure 3c + 3 = 57 high and 25
+// wide, legs and feet beside the chest, the off hand under it; a 176 × 151
+// panel at (72, 7), the content from (79, 14), the main rows from y 75.
+TEST(InventoryScreen, SurvivalCompactLayoutAndClicks) {
+  Inventory run(survival);
+  run.view.size = {320, 165};
+  auto& inventory = run.view.world->inventory;
+  inventory.offhand = run.apples(1);
+  inventory.worn[2] = ItemStack{*run.registry.registry().item_id("sword"), 1, std::nullopt};
+  inventory.slots[0] = run.apples(2);
+  run.open_screen();
+  std::vector<Rect> drawn;
+  for (const auto& item : seen<Paint::Item>(run.frame())) drawn.push_back(item.paint.rect);
+  EXPECT_EQ(drawn, (std::vector<Rect>{{80, 134, 16, 16}, {80, 54, 16, 16}, {127, 15, 16, 16}}));
+
+  struct Case {
+    float x, y;
+    std::uint16_t slot;
+  };
+  for (const Case& c : {Case{88, 23, 42}, Case{88, 41, 43}, Case{135, 23, 44}, Case{135, 41, 45}, Case{88, 62, 36},
+                        Case{88, 84, 9}, Case{88, 142, 0}}) {
+    EXPECT_EQ(run.click(c.x, c.y).requests(), (Actions{{UiActionKind::ClickSlot, SlotClick{c.slot, 0, false}}}))
+        << c.slot;
+    run.advance(1);
+  }
+}
+
+// On touch, cells of 22 in a 400 × 300 window: a 212 × 198 panel at (94, 51),
+// the close button at the content's top right, the hint line under the panel.
+TEST(InventoryScreen, SurvivalTouchCloseButtonAndHint) {
+  Inventory run(survival);
+  run.view.size = {400, 300};
+  run.view.input_mode = kv_ui::input_mode::touch;
+  run.open_screen();
+  const auto hint = find_text(run.frame(), "Hold a stack: take half");
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->paint.position[1], 251);
+  run.screen->window_contents(std::vector<std::optional<ItemStack>>(5), run.apples(2));
+  run.draw();
+  EXPECT_TRUE(find_text(run.frame(), "Hold a slot: place one"));
+
+  const Call closed = run.tap(288, 69);
+  EXPECT_TRUE(run.has(closed, close_sound));
+  EXPECT_TRUE(run.has(closed, close_window));
+  EXPECT_EQ(closed.stack.popped, 1u);
+
+  Inventory mouse(survival);
+  mouse.view.size = {400, 300};
+  mouse.open_screen();
+  EXPECT_FALSE(find_text(mouse.frame(), "Hold a stack: take half"));
+}
+
+}  // namespace

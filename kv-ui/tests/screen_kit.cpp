@@ -19,7 +19,9 @@ constexpr struct {
     {"ui_grip", 4, 5},          {"ui_knob", 8, 20},          {"ui_knob_hover", 8, 20},    {"ui_panel", 32, 32},
     {"ui_scroll_thumb", 10, 15}, {"ui_scroll_track", 12, 16}, {"ui_tooltip", 16, 16},      {"ui_icon_search", 16, 16},
     {"ui_icon_close", 9, 9},    {"ui_slot", 18, 18},         {"ui_worn_head", 16, 16},    {"ui_worn_chest", 16, 16},
-    {"ui_worn_legs", 16, 16},   {"ui_worn_feet", 16, 16},
+    {"ui_worn_legs", 16, 16},   {"ui_worn_feet", 16, 16},    {"ui_tab", 26, 28},          {"ui_tab_active", 26, 28},
+    {"ui_tab_low", 26, 28},     {"ui_tab_active_low", 26, 28}, {"ui_select", 24, 24},     {"ui_icon_destroy", 16, 16},
+    {"ui_icon_satchel", 16, 16},
 };
 
 kv_core::mobdef::Mob player_creature() {

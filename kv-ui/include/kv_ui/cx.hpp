@@ -62,6 +62,8 @@ inline bool inside(Rect r, std::array<float, 2> p) {
 WidgetId widget_id(WidgetId parent, std::uint64_t index);
 // The id of button `index` of the row that Cx::button_row draws under `key`.
 WidgetId button_row_id(std::string_view key, std::size_t index);
+// The id of the entry `name` of a list drawn under `key` (a world's row by its id).
+WidgetId keyed_id(std::string_view key, std::string_view name);
 
 namespace source {
 inline constexpr std::uint8_t mouse = 0, touch = 1, pad = 2, key = 3;
@@ -147,6 +149,8 @@ class Cx {
   bool key(UiKey key) const;
   // The point lies inside the clip in force (everywhere without one).
   bool in_clip(std::array<float, 2> point) const;
+  // More than half a pixel of the rectangle lies inside the clip both ways.
+  bool visible(Rect rect) const;
 
   void send(UiAction action) { shared.actions.push_back(std::move(action)); }
   void action(UiAction action) { send(std::move(action)); }
@@ -177,6 +181,9 @@ class Cx {
   Response interact(WidgetId id, Rect rect);
   // Registers a focus item without hit-testing it.
   void add_focus_item(WidgetId id, Rect rect, bool keeps_left_right);
+  // More than half a pixel of the rectangle shows each way inside the clip;
+  // a list row that does not is only registered for focus.
+  bool visible(Rect rect) const;
 
   template <class T>
   T& memory() {
@@ -359,7 +366,6 @@ class Cx {
     widgets::GridLayout grid;
   };
 
-  bool visible(Rect rect) const;
   // The rectangle of the focused widget, when this pass listed it.
   std::optional<Rect> focused_rect() const;
   // Whether the widget's tooltip shows and follows the pointer; none when it does not show.
@@ -378,6 +384,10 @@ class Cx {
   // The scale of texts for fingers: 2 on a touch screen of small GUI pixels.
   float large_touch_scale() const;
   bool hits(Rect rect, std::array<float, 2> point) const;
+  // Writes the stack's tooltip lines (none without a stack), then `extra`,
+  // over `lines`, reusing the storage of the lines there.
+  void tooltip_lines(const std::optional<kv_core::item::ItemStack>& stack, std::optional<std::string_view> extra,
+                     std::vector<std::string>& lines) const;
 
   const UiEvent* event_;
 };

@@ -46,6 +46,7 @@ struct Shared {
   std::vector<screen::Command> commands;    // applied by the Ui after every pass
   std::string clipboard;
   Memory memory;
+  std::vector<std::string> tooltip_lines;  // the last tooltip's, kept so that the next reuses their storage
   bool keyboard_shown = false;  // the on-screen keyboard was drawn in this pass
   float keyboard_height = 0;    // the system's on-screen keyboard in GUI pixels; 0 or less: unknown
   WallClock wall_clock = system_wall_time;

@@ -16,14 +16,6 @@ constexpr WidgetId figure_id = 0x6669'6775'7265;
 
 float degrees_atan(float ratio) { return std::atan(ratio) * 180 / std::numbers::pi_v<float>; }
 
-// The player's picture: their own body shape when the model named in the
-// options loaded without a complaint, else their own skin, else an outfit.
-std::uint8_t skin_selector(const kv_core::options::Options& options, const menus::InstalledContent& content) {
-  if (!options.model.empty() && !content.model_note) return 0xFE;
-  if (!options.skin.empty()) return 0xFF;
-  return options.outfit;
-}
-
 }  // namespace
 
 void Cx::player_figure(Rect rect, inventory::FigureTurn& turn) {
@@ -68,7 +60,7 @@ void Cx::player_figure(Rect rect, inventory::FigureTurn& turn) {
   figure.rect = {rect.x + 2, rect.y + 2, rect.w - 4, rect.h - 4};
   figure.yaw = turn.total_yaw;
   figure.pitch = pitch;
-  figure.skin = skin_selector(options, view.content);
+  figure.skin = menus::figure_skin(options, view.content);
   out.push(figure);
 }
 

@@ -71,7 +71,10 @@ void InventoryScreen::run(cx::Cx& cx) {
     return;
   }
   cx.fill({0, 0, view.size[0], view.size[1]}, menus::dim);
-  if (view.world->game_mode != creative_mode) survival_page(cx);
+  if (view.world->game_mode == creative_mode)
+    creative_page(cx);
+  else
+    survival_page(cx);
 }
 
 void InventoryScreen::back(cx::Cx& cx) {

@@ -19,11 +19,12 @@ Response Cx::item_slot(WidgetId id, Rect rect, const std::optional<kv_core::item
     fill({rect.x + 1, rect.y + 1, rect.w - 2, rect.h - 2}, menus::cell_lit);
   if (response.focused) focus_ring(rect);
 
-  // The lines are made only when the tooltip shows, so an idle cell allocates nothing.
+  // The lines are made only when the tooltip shows, in the storage of the
+  // last tooltip's, so that a cell allocates nothing once warm.
   if (!(stack || extra)) return response;
   if (const std::optional<bool> follows = tooltip_follows(id, response)) {
-    std::vector<std::string> lines = stack ? item_lines(*stack) : std::vector<std::string>{};
-    if (extra) lines.emplace_back(*extra);
+    std::vector<std::string> lines = std::move(shared.tooltip_lines);
+    tooltip_lines(stack, extra, lines);
     if (!lines.empty()) pending_tooltip = Tooltip{std::move(lines), rect, *follows};
   }
   return response;

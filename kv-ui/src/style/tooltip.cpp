@@ -28,7 +28,7 @@ void Cx::tooltip(WidgetId id, Rect anchor, const Response& response, std::vector
 }
 
 void Cx::paint_tooltip() {
-  const std::optional<Tooltip> tip = std::exchange(pending_tooltip, std::nullopt);
+  std::optional<Tooltip> tip = std::exchange(pending_tooltip, std::nullopt);
   if (!tip) return;
 
   const auto n = static_cast<float>(tip->lines.size());
@@ -61,6 +61,7 @@ void Cx::paint_tooltip() {
     const float line_y = i == 0 ? y + 5 : y + 5 + 10 * static_cast<float>(i) + 2;
     out.push(kv_core::ui2d::Paint::Text{tip->lines[i], {std::round(x + 5), std::round(line_y)}, style::white, 1, true});
   }
+  shared.tooltip_lines = std::move(tip->lines);
 }
 
 }  // namespace kv_ui::cx

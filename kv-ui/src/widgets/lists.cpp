@@ -51,6 +51,8 @@ std::uint64_t text_word(std::string_view text) {
 
 WidgetId button_row_id(std::string_view key, std::size_t index) { return widget_id(text_word(key), index); }
 
+WidgetId keyed_id(std::string_view key, std::string_view name) { return widget_id(text_word(key), text_word(name)); }
+
 Cx::ListFrame Cx::row_list_frame(Rect rect, std::size_t rows, float row_height) {
   nine("ui_field", rect, 2);
   ListFrame frame;

@@ -1,9 +1,11 @@
 #pragma once
 
-// The creative inventory's tabs and the slot rules of its page, where the
-// screen itself decides every slot change and tells the game the result.
+// The creative inventory page: its layout and tabs, the catalog's cells and
+// the slot rules of the page, where the screen itself decides every slot
+// change and tells the game the result.
 
 #include "kv_core/item.hpp"
+#include "kv_core/ui2d.hpp"
 #include "kv_ui/inventory/mirror.hpp"
 
 #include <cstddef>
@@ -16,11 +18,59 @@ namespace kv_core::registry {
 class Registry;
 }
 
+namespace kv_ui {
+struct GameView;
+}
+namespace kv_ui::cx {
+class Cx;
+struct Response;
+}
+namespace kv_ui::inventory {
+class InventoryScreen;
+}
+
 namespace kv_ui::inventory::creative {
 
-// The name of the tab at `position`, 0 to 19 from the top left ("Building
-// Blocks" to "Inventory"); a position above 19 counts as 19.
+// Tab positions run 0 to 19 from the top left; these two are not catalog tabs.
+inline constexpr std::uint64_t search_tab = 9, inventory_tab = 19;
+
+// The name of the tab at `position` ("Building Blocks" to "Inventory"); a
+// position above 19 counts as 19.
 std::string_view tab_name(std::size_t position);
+// The catalog's tab value shown at `position` (19 search, 20 inventory).
+std::uint8_t tab_value(std::size_t position);
+// The tooltip line naming a catalog tab value's tab, in blue.
+std::string_view tab_line(std::uint8_t value);
+
+// Where the page's parts stand in one pass, in GUI pixels.
+struct Layout {
+  float cell = 18;
+  float title_height = 17;
+  float tab_width = 21, tab_height = 26;
+  float text_scale = 1;
+  std::size_t columns = 10, rows = 5;
+  bool one_tab_row = false;  // wide touch screens: all twenty tabs above the body
+  kv_core::ui2d::Rect body;  // the panel, less the tabs
+  kv_core::ui2d::Rect grid;  // the catalog's visible cells
+  float hotbar_x = 0, hotbar_y = 0;
+};
+Layout layout(const GameView& view, bool search_keyboard);
+
+// Finds the items the catalog grid shows for tab `position` and the search
+// field's query, and remembers what they were found for.
+void refresh_tab_items(InventoryScreen& screen, cx::Cx& cx, std::uint64_t position);
+
+// The hotbar slot (0 to 8) named by a digit typed over the hovered or
+// focused cell while no text field takes text.
+std::optional<std::uint16_t> hotbar_key(const cx::Cx& cx, const cx::Response& response);
+
+// The widget id of the catalog cell of `id`.
+std::uint64_t catalog_cell_id(kv_core::item::ItemId id);
+
+// One catalog cell: takes, drags and hands out stacks of `id` (`tab` is the
+// shown tab's value).
+void catalog_cell(InventoryScreen& screen, cx::Cx& cx, kv_core::item::ItemId id, kv_core::ui2d::Rect rect,
+                  std::uint8_t tab, const mirror::Slots& slots);
 
 // The most of an item one slot holds: the registry's stack size, at least 1.
 std::uint8_t max_stack(const kv_core::registry::Registry& registry, kv_core::item::ItemId item);
@@ -52,5 +102,13 @@ struct SlotChange {
 // none when nothing moves. Every stack stays within its item's maximum.
 std::vector<SlotChange> quick_move(const kv_core::registry::Registry& registry, const mirror::Slots& slots,
                                    std::uint16_t slot);
+
+// One of the player's slots on the creative page, drawn over `rect`: clicks,
+// holds, number keys and quick moves change the slot and the screen's carried
+// stack at once, and every new content goes to the game through the mirror.
+// Without the whole inventory shown (the hotbar under a catalog tab) a quick
+// move deletes the stack.
+void creative_slot(InventoryScreen& screen, cx::Cx& cx, const mirror::Slots& slots, std::uint16_t slot,
+                   kv_core::ui2d::Rect rect, bool whole_inventory);
 
 }  // namespace kv_ui::inventory::creative

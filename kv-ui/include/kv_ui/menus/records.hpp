@@ -3,11 +3,18 @@
 // The rows the game's menus read from the host's view. The host keeps them and
 // lists them in the order it wants shown; the launcher leaves all of them empty.
 
+#include "kv_ui/shelf/shelf.hpp"
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
+
+namespace kv_core::options {
+struct Options;
+}
 
 namespace kv_ui::menus {
 
@@ -97,9 +104,16 @@ struct InstalledContent {
   std::optional<std::string> profile_note;
   std::optional<std::string> model_note;
   std::optional<std::string> shader_note;
+  // The offered packs, shared with the host's pack jobs; never null.
+  std::shared_ptr<shelf::Shelf> shelf = std::make_shared<shelf::Shelf>();
 
-  // Nothing installed; lives as long as the program.
+  // Nothing installed and an empty shelf; lives as long as the program.
   static const InstalledContent& none();
 };
+
+// The skin selector of the player's figure: 254 their own body shape when the
+// model named in the options loaded without a complaint, else 255 their own
+// skin, else their outfit.
+std::uint8_t figure_skin(const kv_core::options::Options& options, const InstalledContent& content);
 
 }  // namespace kv_ui::menus
