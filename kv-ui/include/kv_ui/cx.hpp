@@ -149,8 +149,6 @@ class Cx {
   bool key(UiKey key) const;
   // The point lies inside the clip in force (everywhere without one).
   bool in_clip(std::array<float, 2> point) const;
-  // More than half a pixel of the rectangle lies inside the clip both ways.
-  bool visible(Rect rect) const;
 
   void send(UiAction action) { shared.actions.push_back(std::move(action)); }
   void action(UiAction action) { send(std::move(action)); }
