@@ -251,7 +251,7 @@ namespace {
 // wide, legs and feet beside the chest, the off hand under it; a 176 × 151
 // panel at (72, 7), the content from (79, 14), the main rows from y 75.
 TEST(InventoryScreen, SurvivalCompactLayoutAndClicks) {
-  Inventory run(survival);
+  Inventory run(survival_mode);
   run.view.size = {320, 165};
   auto& inventory = run.view.world->inventory;
   inventory.offhand = run.apples(1);
@@ -277,7 +277,7 @@ TEST(InventoryScreen, SurvivalCompactLayoutAndClicks) {
 // On touch, cells of 22 in a 400 × 300 window: a 212 × 198 panel at (94, 51),
 // the close button at the content's top right, the hint line under the panel.
 TEST(InventoryScreen, SurvivalTouchCloseButtonAndHint) {
-  Inventory run(survival);
+  Inventory run(survival_mode);
   run.view.size = {400, 300};
   run.view.input_mode = kv_ui::input_mode::touch;
   run.open_screen();
@@ -293,7 +293,7 @@ TEST(InventoryScreen, SurvivalTouchCloseButtonAndHint) {
   EXPECT_TRUE(run.has(closed, close_window));
   EXPECT_EQ(closed.stack.popped, 1u);
 
-  Inventory mouse(survival);
+  Inventory mouse(survival_mode);
   mouse.view.size = {400, 300};
   mouse.open_screen();
   EXPECT_FALSE(find_text(mouse.frame(), "Hold a stack: take half"));
