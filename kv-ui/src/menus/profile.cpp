@@ -60,11 +60,12 @@ std::size_t listed_index(const std::vector<std::string>& listed, const std::stri
 // A skin's file name without its ending; the whole name when it has none.
 std::string_view without_ending(std::string_view file) { return file.substr(0, file.rfind('.')); }
 
+// The texts as views, for a cycle row.
 std::vector<std::string_view> views(const std::vector<std::string>& texts) {
   return {texts.begin(), texts.end()};
 }
 
-// Stores a choice made on a cycle row and tells the host.
+// Tells the host the options changed.
 void changed(cx::Cx& cx) { cx.action({UiActionKind::OptionsChanged}); }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 
 // "options" in ASCII, then the part.
 constexpr WidgetId entries_id = 0x6f70'7469'6f6e'7301;
-constexpr WidgetId section_rows_id = 0x6f70'7469'6f6e'7302;  // + the section
+constexpr WidgetId section_rows_id = 0x6f70'7469'6f6e'7302;
 
 constexpr std::string_view entry_labels[] = {"Video",         "Atmosphere",    "Sound", "Mouse and Keys",
                                              "Touch",         "Controller",    "Accessibility",
