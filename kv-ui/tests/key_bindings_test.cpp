@@ -39,6 +39,11 @@ struct KeysRun : ScreenRunner {
         return t;
     return std::nullopt;
   }
+  // The key text, empty when the row is not drawn.
+  std::string key_text(std::string_view label) {
+    const std::optional<Seen<Paint::Text>> key = key_of(label);
+    return key ? std::string(key->paint.text) : std::string();
+  }
   Call click_key(std::string_view label, std::uint8_t button = 0) {
     const std::optional<Seen<Paint::Text>> key = key_of(label);
     EXPECT_TRUE(key) << label;
@@ -69,11 +74,11 @@ TEST(SetBinding, StoresOnlyWhatDiffersFromTheDefault) {
 
 TEST(KeyBindings, ACapturedKeyIsStoredOnTheNextPass) {
   KeysRun run;
-  ASSERT_EQ(run.key_of("Walk forwards")->paint.text, "W");
+  ASSERT_EQ(run.key_text("Walk forwards"), "W");
   EXPECT_FALSE(run.reset_shown());
   EXPECT_EQ(run.click_key("Walk forwards").requests(), (Actions{{UiActionKind::CaptureKey}}));
   run.draw();
-  EXPECT_EQ(run.key_of("Walk forwards")->paint.text, "> press <");
+  EXPECT_EQ(run.key_text("Walk forwards"), "> press <");
   EXPECT_TRUE(run.text("Press a key or mouse button. Escape cancels."));
   EXPECT_TRUE(run.text("Cancel"));
 
@@ -82,7 +87,7 @@ TEST(KeyBindings, ACapturedKeyIsStoredOnTheNextPass) {
   EXPECT_EQ(run.options.key_bindings, (Bindings{{"forward", "KeyK"}}));
   EXPECT_FALSE(run.ui.shared().captured_key);
   run.draw();
-  EXPECT_EQ(run.key_of("Walk forwards")->paint.text, "K");
+  EXPECT_EQ(run.key_text("Walk forwards"), "K");
   EXPECT_TRUE(run.reset_shown());
 }
 
@@ -103,7 +108,7 @@ TEST(KeyBindings, BackAndCancelEndACaptureAndKeepTheScreen) {
     EXPECT_EQ(ended.requests(), (Actions{{UiActionKind::StopCapture}})) << by_back;
     EXPECT_TRUE(ended.stack.none()) << by_back;
     run.draw();
-    EXPECT_EQ(run.key_of("Jump, or fly up")->paint.text, "Space");
+    EXPECT_EQ(run.key_text("Jump, or fly up"), "Space");
     EXPECT_EQ(run.back().stack, (StackChange{1, {}})) << "nothing captured: back closes";
   }
 }
@@ -113,7 +118,7 @@ TEST(KeyBindings, ASecondaryClickUnbindsAndTheResetButtonRebinds) {
   EXPECT_EQ(run.click_key("Step left", 1).requests(), changed);
   EXPECT_EQ(run.options.key_bindings, (Bindings{{"left", "None"}}));
   run.draw();
-  EXPECT_EQ(run.key_of("Step left")->paint.text, "Not bound");
+  EXPECT_EQ(run.key_text("Step left"), "Not bound");
   ASSERT_TRUE(run.reset_shown());
   const Rect reset = *picture_bounds(run.frame(), "ui_icon_reset");
   EXPECT_EQ(run.click(reset.x + 2, reset.y + 2).requests(), changed);
@@ -122,11 +127,11 @@ TEST(KeyBindings, ASecondaryClickUnbindsAndTheResetButtonRebinds) {
 
 TEST(KeyBindings, SharedKeysAreMarked) {
   KeysRun run;
-  run.options.key_bindings = {{"drop", "KeyW"}};
+  run.options.key_bindings = {{"left", "KeyW"}};
   run.draw();
-  EXPECT_EQ(run.key_of("Walk forwards")->paint.text, "\u00A7c! W");
-  EXPECT_EQ(run.key_of("Drop item")->paint.text, "\u00A7c! W");
-  EXPECT_EQ(run.key_of("Jump, or fly up")->paint.text, "Space");
+  EXPECT_EQ(run.key_text("Walk forwards"), "\u00A7c! W");
+  EXPECT_EQ(run.key_text("Step left"), "\u00A7c! W");
+  EXPECT_EQ(run.key_text("Jump, or fly up"), "Space");
   EXPECT_TRUE(run.text("! marks keys that do two things."));
 
   run.click_key("Jump, or fly up");
@@ -137,12 +142,18 @@ TEST(KeyBindings, SharedKeysAreMarked) {
 
 TEST(KeyBindings, ThePauseRowIsFixed) {
   KeysRun run;
+  run.wheel(400, 400, -60);  // down to the menu keys
+  for (int frame = 0; frame < 60; ++frame) {
+    run.advance(0.05);
+    run.draw();
+  }
   const std::optional<Seen<Paint::Text>> pause = run.key_of("Pause");
   ASSERT_TRUE(pause);
   EXPECT_EQ(pause->paint.color, kv_ui::style::disabled);
   EXPECT_TRUE(run.click_key("Pause").requests().empty());
   EXPECT_TRUE(run.click_key("Pause", 1).requests().empty());
   EXPECT_TRUE(run.options.key_bindings.empty());
+  EXPECT_EQ(run.click_key("Emote", 1).requests(), changed) << "the row above it is in view and takes clicks";
 }
 
 TEST(KeyBindings, ResetAllAsksFirstAndEmptiesTheMap) {
