@@ -72,7 +72,8 @@ TEST(OptionRows, ValueTexts) {
       {Section::accessibility, "Text Backing", 0, "None"},
       {Section::accessibility, "Text Backing", 0.125f, "13%"},
   };
-  for (const auto& c : cases) EXPECT_EQ(value_text(row(c.section, c.label), c.value), c.text) << c.label << " " << c.value;
+  for (const auto& c : cases)
+    EXPECT_EQ(value_text(row(c.section, c.label), c.value), c.text) << c.label << " " << c.value;
 }
 
 TEST(OptionRows, AccessorsStoreWhatTheSlidersShow) {

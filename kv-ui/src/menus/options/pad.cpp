@@ -44,9 +44,15 @@ struct Glyph {
   bool named;  // the control's name follows its glyph
 };
 constexpr Glyph glyphs[] = {
-    {"A", "\uE000", false},    {"B", "\uE001", false},     {"X", "\uE002", false},
-    {"Y", "\uE003", false},    {"LT", "\uE006", false},    {"RT", "\uE007", false},
-    {"View", "\uE009", true},  {"Menu", "\uE00A", true},   {"Left stick click", "\uE00B", true},
+    {"A", "\uE000", false},
+    {"B", "\uE001", false},
+    {"X", "\uE002", false},
+    {"Y", "\uE003", false},
+    {"LT", "\uE006", false},
+    {"RT", "\uE007", false},
+    {"View", "\uE009", true},
+    {"Menu", "\uE00A", true},
+    {"Left stick click", "\uE00B", true},
     {"Right stick click", "\uE008", true},
 };
 
@@ -67,7 +73,8 @@ void PadLayout::run(cx::Cx& cx) {
     const float inner = w - 4;
     const float s = std::floor(inner / 2.25f);
     const float text_y = std::round(y + h * 0.5f - 3.5f);
-    cx.text(cx.fit(pad_control_label(layout[i].control), s - 4), {std::round(x + 4), text_y}, style::highlight, 1, true);
+    cx.text(cx.fit(pad_control_label(layout[i].control), s - 4), {std::round(x + 4), text_y}, style::highlight, 1,
+            true);
     cx.text(cx.fit(layout[i].action, inner - s - 2), {std::round(x + s + 4), text_y}, style::white, 1, true);
   };
   cx.row_list(rows_id, body, std::size(layout), scroll_, draw_row, 14);

@@ -75,9 +75,10 @@ constexpr OptionRow byte_row(std::string_view label, std::span<const std::string
   return {label, help, false, Choice{get_byte<field>, set_byte<field>, labels}};
 }
 template <float Options::*field>
-constexpr OptionRow percent_row(std::string_view label, float min, float max, float step,
-                                std::string_view zero_text, std::string_view help = {}) {
-  return {label, help, false, Slider{SliderStyle::Percent, get_float<field>, set_float<field>, min, max, step, zero_text}};
+constexpr OptionRow percent_row(std::string_view label, float min, float max, float step, std::string_view zero_text,
+                                std::string_view help = {}) {
+  return {label, help, false,
+          Slider{SliderStyle::Percent, get_float<field>, set_float<field>, min, max, step, zero_text}};
 }
 template <float Options::*field>
 constexpr OptionRow volume_row(std::string_view label, std::string_view help = {}) {
@@ -89,18 +90,23 @@ constexpr OptionRow render_distance{
     "How far you can see. Lower it if the game stutters. Marked heavy: phones and old computers may struggle.", false,
     Slider{SliderStyle::Distance, get_render_distance, set_render_distance, 2, 100, 1, {}}};
 constexpr OptionRow field_of_view{
-    "Field of View", {}, false,
+    "Field of View",
+    {},
+    false,
     Slider{SliderStyle::FieldOfView, get_float<&Options::fov>, set_float<&Options::fov>, 30, 110, 1, {}}};
 constexpr OptionRow gui_size = byte_row<&Options::gui_size>(
     "GUI Size", gui_sizes, "How large menus and the hotbar are drawn. Sizes too big for the window are reduced.");
-constexpr OptionRow frame_limit{"Frame Limit", {}, false,
-                                Slider{SliderStyle::FrameLimit, get_frame_limit, set_frame_limit, 30, 250, 10, {}}};
+constexpr OptionRow frame_limit{
+    "Frame Limit", {}, false, Slider{SliderStyle::FrameLimit, get_frame_limit, set_frame_limit, 30, 250, 10, {}}};
 constexpr OptionRow fullscreen = switch_row<&Options::fullscreen>("Fullscreen", {}, true);
 constexpr OptionRow vsync = switch_row<&Options::vsync>("VSync", "Match the screen's refresh rate to stop tearing.");
 constexpr OptionRow brightness{
-    "Brightness", {}, false,
+    "Brightness",
+    {},
+    false,
     Slider{SliderStyle::Brightness, get_float<&Options::brightness>, set_float<&Options::brightness>, 0, 1, 0.05f, {}}};
-constexpr OptionRow smooth_lighting = switch_row<&Options::smooth_lighting>("Smooth Lighting", "Soft shade in corners.");
+constexpr OptionRow smooth_lighting =
+    switch_row<&Options::smooth_lighting>("Smooth Lighting", "Soft shade in corners.");
 constexpr OptionRow clouds = switch_row<&Options::clouds>("Clouds");
 constexpr OptionRow particles =
     byte_row<&Options::particles>("Particles", particle_amounts, "Smoke, crumbs, hearts and the rest.");
@@ -122,7 +128,8 @@ constexpr OptionRow blocks = volume_row<&Options::blocks_volume>("Blocks");
 constexpr OptionRow creatures = volume_row<&Options::creatures_volume>("Creatures");
 constexpr OptionRow surroundings = volume_row<&Options::surroundings_volume>("Surroundings", "Birds, wind and rooms.");
 constexpr OptionRow menus_volume = volume_row<&Options::menus_volume>("Menus");
-constexpr OptionRow mouse_sensitivity = percent_row<&Options::mouse_sensitivity>("Mouse Sensitivity", 0.1f, 3, 0.05f, "Off");
+constexpr OptionRow mouse_sensitivity =
+    percent_row<&Options::mouse_sensitivity>("Mouse Sensitivity", 0.1f, 3, 0.05f, "Off");
 constexpr OptionRow invert_look = switch_row<&Options::invert_look>("Invert Look Up/Down");
 constexpr OptionRow auto_jump = switch_row<&Options::auto_jump>("Auto-Jump", "Walking into a step hops up it.");
 constexpr OptionRow sneak = choice_row<&Options::toggle_sneak>("Sneak", hold_toggle);
@@ -133,11 +140,12 @@ constexpr OptionRow touch_look =
 constexpr OptionRow building = choice_row<&Options::touch_crosshair>(
     "Building", building_ways, "Tap and hold the world itself, or aim with the crosshair and use buttons.");
 constexpr OptionRow button_size = percent_row<&Options::button_size>("Button Size", 0.7f, 1.6f, 0.05f, "Off");
-constexpr OptionRow left_handed = switch_row<&Options::left_handed>("Left Handed", "Swap the movement pad and the buttons.");
+constexpr OptionRow left_handed =
+    switch_row<&Options::left_handed>("Left Handed", "Swap the movement pad and the buttons.");
 constexpr OptionRow vibration = switch_row<&Options::vibration>("Vibration", "A small buzz for presses and blocks.");
 constexpr OptionRow pad_look = percent_row<&Options::pad_look_sensitivity>("Look Sensitivity", 0.1f, 3, 0.05f, "Off");
-constexpr OptionRow dead_zone = percent_row<&Options::stick_dead_zone>(
-    "Stick Dead Zone", 0.02f, 0.6f, 0.02f, "None", "Raise it if the view drifts on its own.");
+constexpr OptionRow dead_zone = percent_row<&Options::stick_dead_zone>("Stick Dead Zone", 0.02f, 0.6f, 0.02f, "None",
+                                                                       "Raise it if the view drifts on its own.");
 constexpr OptionRow button_layout{"Button Layout...", {}, false, Opens::PadLayout};
 constexpr OptionRow reduce_motion =
     switch_row<&Options::reduce_motion>("Reduce Motion", "Stills menu movement and camera swings.");
@@ -147,20 +155,20 @@ constexpr OptionRow chat_opacity = percent_row<&Options::chat_opacity>("Chat Opa
 constexpr OptionRow text_backing =
     percent_row<&Options::text_backing>("Text Backing", 0, 1, 0.05f, "None", "Shade behind chat and captions.");
 
-constexpr const OptionRow* video[] = {&render_distance, &field_of_view, &gui_size,        &frame_limit,
-                                      &fullscreen,      &vsync,         &brightness,      &smooth_lighting,
-                                      &clouds,          &particles,     &entity_shadows,  &view_bobbing};
-constexpr const OptionRow* atmosphere[] = {&light_rays, &falling_leaves, &rain_splashes,
-                                           &sky_wonders, &clouds,        &particles};
+constexpr const OptionRow* video[] = {&render_distance, &field_of_view, &gui_size,       &frame_limit,
+                                      &fullscreen,      &vsync,         &brightness,     &smooth_lighting,
+                                      &clouds,          &particles,     &entity_shadows, &view_bobbing};
+constexpr const OptionRow* atmosphere[] = {&light_rays,  &falling_leaves, &rain_splashes,
+                                           &sky_wonders, &clouds,         &particles};
 constexpr const OptionRow* sound[] = {&master_volume, &music,     &records,      &weather,
                                       &blocks,        &creatures, &surroundings, &menus_volume};
-constexpr const OptionRow* mouse_and_keys[] = {&mouse_sensitivity, &invert_look, &auto_jump,
-                                               &sneak,             &sprint,      &key_bindings};
+constexpr const OptionRow* mouse_and_keys[] = {&mouse_sensitivity, &invert_look, &auto_jump, &sneak, &sprint,
+                                               &key_bindings};
 constexpr const OptionRow* touch_rows[] = {&touch_look, &building, &button_size, &left_handed, &vibration, &auto_jump};
 constexpr const OptionRow* controller[] = {&pad_look, &dead_zone, &invert_look, &vibration, &button_layout};
-constexpr const OptionRow* accessibility[] = {&reduce_motion, &gore,      &view_bobbing, &gui_size,
+constexpr const OptionRow* accessibility[] = {&reduce_motion, &gore,         &view_bobbing, &gui_size,
                                               &particles,     &chat_opacity, &text_backing, &auto_jump,
-                                              &sneak,         &sprint,    &vibration};
+                                              &sneak,         &sprint,       &vibration};
 constexpr std::array<std::span<const OptionRow* const>, section_count> sections{
     video, atmosphere, sound, mouse_and_keys, touch_rows, controller, accessibility};
 
@@ -196,9 +204,12 @@ std::string value_text(const OptionRow& row, float value) {
   switch (slider->style) {
     case SliderStyle::Percent:
       return value <= 0.001f ? std::string(slider->zero_text) : fmt::format("{}%", rounded(value * 100));
-    case SliderStyle::Distance: return distance_text(value);
-    case SliderStyle::FieldOfView: return rounded(value) == 70 ? "Normal" : fmt::format("{}", rounded(value));
-    case SliderStyle::FrameLimit: return value >= 250 ? "Unlimited" : fmt::format("{} fps", rounded(value));
+    case SliderStyle::Distance:
+      return distance_text(value);
+    case SliderStyle::FieldOfView:
+      return rounded(value) == 70 ? "Normal" : fmt::format("{}", rounded(value));
+    case SliderStyle::FrameLimit:
+      return value >= 250 ? "Unlimited" : fmt::format("{} fps", rounded(value));
     case SliderStyle::Brightness:
       if (value <= 0.001f) return "Moody";
       if (value >= 0.999f) return "Bright";

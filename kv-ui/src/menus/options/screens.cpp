@@ -21,9 +21,9 @@ namespace {
 constexpr WidgetId entries_id = 0x6f70'7469'6f6e'7301;
 constexpr WidgetId section_rows_id = 0x6f70'7469'6f6e'7302;
 
-constexpr std::string_view entry_labels[] = {"Video",         "Atmosphere",    "Sound", "Mouse and Keys",
-                                             "Touch",         "Controller",    "Accessibility",
-                                             "Your Character", "Texture Packs", "Mods",  "Shaders"};
+constexpr std::string_view entry_labels[] = {"Video",         "Atmosphere", "Sound",         "Mouse and Keys",
+                                             "Touch",         "Controller", "Accessibility", "Your Character",
+                                             "Texture Packs", "Mods",       "Shaders"};
 constexpr std::size_t language_entry = 11, difficulty_entry = 12;
 
 // The title band the panels here leave for their title.
@@ -86,8 +86,9 @@ void SectionPage::run(cx::Cx& cx) {
 
   const std::uint32_t columns = usable_area(view).w >= 300 ? 2 : 1;
   const float e = button_height(view);
-  const auto [body, footer] = cx.screen_panel(section_names[static_cast<std::size_t>(section_)],
-                                              columns == 2 ? 400 : 220, panel_height(view, halves_up(rows.size(), columns)));
+  const auto [body, footer] =
+      cx.screen_panel(section_names[static_cast<std::size_t>(section_)], columns == 2 ? 400 : 220,
+                      panel_height(view, halves_up(rows.size(), columns)));
 
   const WidgetId list_id = cx::widget_id(section_rows_id, static_cast<std::uint64_t>(section_));
   cx.default_focus(cx::widget_id(list_id, 0));
