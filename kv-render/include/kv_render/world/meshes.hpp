@@ -47,6 +47,8 @@ struct SectionOrigin {
   std::int32_t y = 0;
   std::int32_t z = 0;
   std::int32_t scale_exponent = 0;  // 0 for sections
+
+  friend bool operator==(const SectionOrigin&, const SectionOrigin&) = default;
 };
 static_assert(sizeof(SectionOrigin) == 16);
 
