@@ -24,6 +24,7 @@ constexpr std::uint8_t from_start = 255;  // the face the start section was "ent
 constexpr std::uint64_t all_open = (std::uint64_t{1} << 36) - 1;
 constexpr std::uint32_t section_reach = 34;
 constexpr std::uint32_t far_reach = 100;
+constexpr std::size_t lookup_batch = 16;
 
 struct Step {
   BlockPos section;
@@ -62,10 +63,15 @@ void WorldMeshes::find_visible(const kv_gpu::Device& device, const kv_gpu::Queue
   const std::uint32_t reach = std::clamp(render_distance, 2u, visible::section_reach);
   const BlockPos start = camera_section(camera);
   const std::int32_t camera_y = kv_core::numeric::saturate_cast<std::int32_t>(std::floor(camera[1]));
+  // Only sections with something to draw are listed.
+  const auto drawn = [](const Section& section) {
+    return section.mesh.solid || section.mesh.cutout || section.mesh.translucent;
+  };
 
   if (camera_y < 0 || camera_y > 255 || see_all) {
     for (const auto& [position, section] : sections) {
-      if (visible::horizontal_distance(position, start) <= reach && visible::sees(frustum, position, camera))
+      if (drawn(section) && visible::horizontal_distance(position, start) <= reach &&
+          visible::sees(frustum, position, camera))
         visible.push_back(position);
     }
     // Equal distances by x, then y, then z, so that every frame lists them alike.
@@ -74,42 +80,57 @@ void WorldMeshes::find_visible(const kv_gpu::Device& device, const kv_gpu::Queue
              std::tuple(visible::squared_distance(b, start), b.x, b.y, b.z);
     });
   } else {
-    const std::int32_t r = static_cast<std::int32_t>(reach), side = 2 * r + 1;
-    std::vector<std::uint8_t> visited(static_cast<std::size_t>(side) * side * 16);
-    const auto visit = [&](BlockPos section) -> std::uint8_t& {
-      return visited[static_cast<std::size_t>(section.y +
-                                              16 * ((section.x - start.x + r) + (section.z - start.z + r) * side))];
+    // The square of columns around the camera's: which are loaded, and which
+    // sections of each the walk has reached.
+    const auto r = static_cast<std::int32_t>(reach), side = 2 * r + 1;
+    const auto column_of = [&](BlockPos section) {
+      return static_cast<std::size_t>((section.x - start.x + r) + (section.z - start.z + r) * side);
     };
-    std::vector<visible::Step> queue_of_steps{visible::Step{start}};
+    std::vector<std::uint8_t> loaded(static_cast<std::size_t>(side) * side);
+    for (std::int32_t z = -r; z <= r; ++z) {
+      for (std::int32_t x = -r; x <= r; ++x) {
+        const BlockPos section = start + BlockPos(x, 0, z);
+        loaded[column_of(section)] = columns.contains({section.x, section.z});
+      }
+    }
+    std::vector<std::uint8_t> visited(loaded.size() * 16);
+    const auto visit = [&](BlockPos section) -> std::uint8_t& {
+      return visited[static_cast<std::size_t>(section.y) + 16 * column_of(section)];
+    };
+
+    std::vector<visible::Step> steps{visible::Step{start}};
+    // The entries of the steps, looked up a batch ahead: the look-ups of a
+    // batch are independent, so their cache misses overlap.
+    std::vector<const Section*> entries;
     visit(start) = 1;
-    for (std::size_t next = 0; next < queue_of_steps.size(); ++next) {
-      const visible::Step step = queue_of_steps[next];
-      visible.push_back(step.section);
-      const auto entry = sections.find(step.section);
-      const std::uint64_t mask =
-          entry != sections.end() && entry->second.mesh.visibility ? *entry->second.mesh.visibility : visible::all_open;
+    for (std::size_t next = 0; next < steps.size(); ++next) {
+      if (next == entries.size()) {
+        const std::size_t end = std::min(steps.size(), next + visible::lookup_batch);
+        for (std::size_t i = next; i < end; ++i) {
+          const auto entry = sections.find(steps[i].section);
+          entries.push_back(entry == sections.end() ? nullptr : &entry->second);
+        }
+      }
+      const visible::Step step = steps[next];
+      // No entry (never meshed, or found empty) or a placeholder: open every way.
+      std::uint64_t mask = visible::all_open;
+      if (const Section* entry = entries[next]) {
+        if (drawn(*entry)) visible.push_back(step.section);
+        mask = entry->mesh.visibility.value_or(visible::all_open);
+      }
       for (std::uint8_t direction = 0; direction < 6; ++direction) {
         if (step.travelled & (1u << visible::opposite(direction))) continue;
         if (step.entered != visible::from_start && !(mask >> (step.entered * 6 + direction) & 1)) continue;
         const BlockPos neighbour = step.section + visible::offsets[direction];
         if (neighbour.y < 0 || neighbour.y > 15 || visible::horizontal_distance(neighbour, start) > r) continue;
         std::uint8_t& seen = visit(neighbour);
-        if (seen || !columns.contains({neighbour.x, neighbour.z}) || !visible::sees(frustum, neighbour, camera))
-          continue;
+        if (seen || !loaded[column_of(neighbour)] || !visible::sees(frustum, neighbour, camera)) continue;
         seen = 1;
-        queue_of_steps.push_back(
+        steps.push_back(
             {neighbour, static_cast<std::uint8_t>(step.travelled | 1u << direction), visible::opposite(direction)});
       }
     }
   }
-
-  // Only sections with something to draw stay, in walk order.
-  std::erase_if(visible, [&](BlockPos position) {
-    const auto found = sections.find(position);
-    if (found == sections.end()) return true;
-    const gpu_mesh::GpuMesh& mesh = found->second.mesh;
-    return !mesh.solid && !mesh.cutout && !mesh.translucent;
-  });
 
   far.find_visible(camera, std::clamp(render_distance, 2u, visible::far_reach), frustum);
 
