@@ -3,7 +3,6 @@
 // headless renderer and read back.
 
 #include "kv_core/dimension.hpp"
-#include "kv_core/png.hpp"
 #include "kv_render/mesh/snapshot.hpp"
 #include "kv_render/renderer.hpp"
 #include "kv_test/block_world.hpp"
@@ -15,9 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 namespace kv_render_test {
 namespace {
@@ -27,16 +24,6 @@ using kv_core::math::BlockPos;
 using kv_render::renderer::Renderer;
 
 constexpr std::uint32_t side = 128;
-
-// Where the pictures go: $KV_TEST_PICTURES when set, else nowhere.
-void keep(const Picture& picture, std::string_view name) {
-  const char* folder = std::getenv("KV_TEST_PICTURES");
-  if (!folder || !*folder) return;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(picture.pixels.data());
-  const auto written = kv_core::png::write(std::filesystem::path(folder) / name, picture.width, picture.height,
-                                           std::span(bytes, picture.pixels.size() * 4));
-  EXPECT_TRUE(written) << written.error();
-}
 
 // A colour times a shade, as the mesher packs it, then through an 8-bit texel.
 Color lit(Color texel, Color tint, float shade) {

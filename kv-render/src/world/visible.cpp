@@ -3,10 +3,10 @@
 
 #include "kv_core/numeric.hpp"
 #include "kv_render/world/meshes.hpp"
+#include "section_distance.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <span>
 #include <tuple>
 
@@ -41,15 +41,6 @@ bool sees(const frustum::Frustum& frustum, BlockPos section, const std::array<do
   return frustum.sees(low, low + glm::vec3(16));
 }
 
-std::int64_t horizontal_distance(BlockPos a, BlockPos b) {
-  return std::max(std::abs(std::int64_t{a.x} - b.x), std::abs(std::int64_t{a.z} - b.z));
-}
-
-std::int64_t squared_distance(BlockPos a, BlockPos b) {
-  const std::int64_t dx = std::int64_t{a.x} - b.x, dy = std::int64_t{a.y} - b.y, dz = std::int64_t{a.z} - b.z;
-  return dx * dx + dy * dy + dz * dz;
-}
-
 // A block coordinate of an instance record, held at the 32-bit range.
 std::int32_t block_origin(std::int64_t blocks) { return kv_core::numeric::saturate_cast<std::int32_t>(blocks); }
 
@@ -70,14 +61,14 @@ void WorldMeshes::find_visible(const kv_gpu::Device& device, const kv_gpu::Queue
 
   if (camera_y < 0 || camera_y > 255 || see_all) {
     for (const auto& [position, section] : sections) {
-      if (drawn(section) && visible::horizontal_distance(position, start) <= reach &&
+      if (drawn(section) && horizontal_distance(position, start) <= reach &&
           visible::sees(frustum, position, camera))
         visible.push_back(position);
     }
     // Equal distances by x, then y, then z, so that every frame lists them alike.
     std::sort(visible.begin(), visible.end(), [&](BlockPos a, BlockPos b) {
-      return std::tuple(visible::squared_distance(a, start), a.x, a.y, a.z) <
-             std::tuple(visible::squared_distance(b, start), b.x, b.y, b.z);
+      return std::tuple(squared_distance(a, start), a.x, a.y, a.z) <
+             std::tuple(squared_distance(b, start), b.x, b.y, b.z);
     });
   } else {
     // The square of columns around the camera's: which are loaded, and which
@@ -122,7 +113,7 @@ void WorldMeshes::find_visible(const kv_gpu::Device& device, const kv_gpu::Queue
         if (step.travelled & (1u << visible::opposite(direction))) continue;
         if (step.entered != visible::from_start && !(mask >> (step.entered * 6 + direction) & 1)) continue;
         const BlockPos neighbour = step.section + visible::offsets[direction];
-        if (neighbour.y < 0 || neighbour.y > 15 || visible::horizontal_distance(neighbour, start) > r) continue;
+        if (neighbour.y < 0 || neighbour.y > 15 || horizontal_distance(neighbour, start) > r) continue;
         std::uint8_t& seen = visit(neighbour);
         if (seen || !loaded[column_of(neighbour)] || !visible::sees(frustum, neighbour, camera)) continue;
         seen = 1;
