@@ -6,7 +6,8 @@
 // The terrain: under every column of the square, four stone sections closed
 // on all sides and one surface section with the mesher's own mask for it;
 // open sky above. The camera stands on the surface looking north at the
-// horizon, 70 degrees high at 16:9, or with a frustum that sees everything.
+// horizon, 70 degrees high at 16:9, as the goals are read; or, for the worst
+// case no camera has, with a frustum that sees every direction.
 
 #include "kv_gpu/instance.hpp"
 #include "kv_render/mesh/mesher.hpp"
@@ -95,15 +96,15 @@ kv_render::world::WorldMeshes& terrain(std::int32_t reach) {
 void BM_FindVisible(benchmark::State& state) {
   if (!gpu().device) return state.SkipWithError("no GPU device");
   const auto distance = static_cast<std::uint32_t>(state.range(0));
-  const bool everything = state.range(1) != 0;
+  const bool everywhere = state.range(1) != 0;
   kv_render::world::WorldMeshes& meshes = terrain(static_cast<std::int32_t>(distance) + 1);
-  const Frustum frustum = everything ? Frustum() : looking_north();
+  const Frustum frustum = everywhere ? Frustum() : looking_north();
   for (auto _ : state) meshes.find_visible(*gpu().device, *gpu().queue, frustum, camera, distance);
   state.counters["visible"] = static_cast<double>(meshes.visible.size());
   state.counters["goal_ms"] = distance <= 12 ? 0.3 : 2.0;
 }
 BENCHMARK(BM_FindVisible)
-    ->ArgNames({"distance", "sees_all"})
+    ->ArgNames({"distance", "sees_everywhere"})
     ->Args({12, 0})
     ->Args({12, 1})
     ->Args({34, 0})
