@@ -20,6 +20,11 @@ constexpr struct {
     {"ui_scroll_thumb", 10, 15}, {"ui_scroll_track", 12, 16}, {"ui_tooltip", 16, 16},      {"ui_icon_search", 16, 16},
     {"ui_icon_close", 9, 9},    {"ui_slot", 18, 18},         {"ui_worn_head", 16, 16},    {"ui_worn_chest", 16, 16},
     {"ui_worn_legs", 16, 16},   {"ui_worn_feet", 16, 16},
+    // The heads-up display's.
+    {"ui_hotbar_cell", 20, 20}, {"ui_select", 24, 24},       {"ui_crosshair", 11, 11},    {"ui_icon_satchel", 16, 16},
+    {"ui_heart_full", 9, 9},    {"ui_heart_half", 9, 9},     {"ui_heart_empty", 9, 9},    {"ui_heart_hard_full", 9, 9},
+    {"ui_heart_hard_half", 9, 9}, {"ui_heart_hard_empty", 9, 9}, {"ui_armour_full", 9, 9}, {"ui_armour_half", 9, 9},
+    {"ui_armour_empty", 9, 9},
 };
 
 kv_core::mobdef::Mob player_creature() {
