@@ -1,0 +1,170 @@
+// One frame of the heads-up display in a survival world with no screen open,
+// on the launcher's own art at 380 × 260 GUI pixels: a full hotbar, chat of 20
+// messages of which 10 lines show (two messages wrapped), nine effects, a hint
+// of four pieces with placeholders, a weapon with its marks and a boss bar.
+// The display runs every frame of play, so it must stay far below the frame
+// budget and, once warm, allocate nothing. The frame with everything on
+// (score panel, 61 players, details and titles) is measured too.
+//
+// The reference copies the same paints into a reused draw list: the least any
+// display producing this frame could cost.
+
+#include "kelvarn_launcher/app/art.hpp"
+#include "kv_core/font.hpp"
+#include "kv_core/item_file.hpp"
+#include "kv_core/options.hpp"
+#include "kv_core/player.hpp"
+#include "kv_core/registry.hpp"
+#include "kv_ui/ui.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<std::uint64_t> allocations = 0;
+
+}  // namespace
+
+// Every allocation is counted. GCC takes the matching free for a mismatch once
+// it sees through both.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using kv_ui::hud::ChatMessage;
+
+constexpr const char* hotbar_items[] = {"apple", "bread", "torch", "stone", "ladder", "rope", "lantern", "shovel", "bucket"};
+
+// The rows the view points at, kept for the whole run.
+struct World {
+  kv_core::player::Inventory inventory;
+  kv_ui::hud::SurvivalState survival;
+  std::vector<ChatMessage> chat;
+  std::vector<kv_ui::hud::DamageMark> damage{{12.5f, 0.1f}, {3.25f, 0.4f}, {7, 0.7f}};
+  std::vector<kv_ui::hud::PlayerEntry> players;
+  std::vector<std::string> details;
+  std::vector<kv_ui::hud::SideLine> side_lines;
+  kv_ui::InWorld record;
+
+  World(const kv_core::registry::Registry& registry, bool everything) {
+    for (const char* id : hotbar_items)
+      inventory.slots.push_back(kv_core::item::ItemStack{*registry.item_id(id), 12, std::nullopt});
+    survival.experience = 250;
+    survival.mana = 60;
+    survival.boss_bar = kv_ui::hud::BossBar{"The Thunderhead", 0.6f, 1};
+    for (std::uint8_t kind = 0; kind < 9; ++kind)
+      survival.effects.push_back({static_cast<std::uint32_t>(150 + 400 * kind), static_cast<std::uint8_t>(1 + kind % 3),
+                                  kv_core::survival::effects::Effect{kind}});
+    const std::string long_line = "this message is long enough that the chat panel has to wrap it onto a second line";
+    for (int i = 0; i < 20; ++i)
+      chat.push_back({i == 14 || i == 17 ? long_line : "message number " + std::to_string(i) + " from a friend",
+                      static_cast<float>(20 - i) * 0.5f, static_cast<std::uint8_t>(i % 4)});
+
+    record.inventory = &inventory;
+    record.survival = &survival;
+    record.chat = chat;
+    record.hint = "{use} to open the chest  ·  {alt} to break it  ·  {sneak} + {use} to place  ·  {wheel} to pick";
+    record.weapon = kv_ui::hud::WeaponView{.damage = damage, .hit_age = 0.3f, .hit_kind = 1, .reserve = 90,
+                                           .spread = 4, .loaded = 7, .magazine = 30};
+    record.health = 15;
+    record.stamina = 0.7f;
+    record.game_mode = 1;
+    if (!everything) return;
+
+    for (int i = 0; i < 61; ++i) players.push_back({"Player" + std::to_string(i), static_cast<std::uint8_t>(i % 4)});
+    for (int i = 0; i < 6; ++i) details.push_back("Detail line " + std::to_string(i));
+    side_lines = {{"Alice", 12}, {"Bob", 7}, {"#red", 3}, {"#blue", 5}, {"#clock", 95}, {"#feed:Alice took the flag", 0}};
+    record.players = players;
+    record.details = details;
+    record.side_lines = side_lines;
+    record.score_title = "Capture the Flag";
+    record.show_players = true;
+    record.title = "Round Two";
+    record.subtitle = "Fight!";
+    record.title_fade = 1;
+  }
+};
+
+struct Setup {
+  std::shared_ptr<const kv_core::registry::Registry> registry;
+  std::shared_ptr<const kv_core::font::Font> font;
+  kv_core::options::Options options;
+  std::unique_ptr<World> world;
+  std::unique_ptr<kv_ui::Ui> ui;
+
+  explicit Setup(bool everything) {
+    // Written out and read back as the launcher does at start-up.
+    const auto art = kelvarn_launcher::app::write_art(std::filesystem::temp_directory_path() / "kv-bench-hud");
+    if (!art) std::abort();
+    auto loaded_registry = kv_core::registry::Registry::load(*art);
+    auto loaded_font = kv_core::font::Font::load(*art / "font/default.txt");
+    if (!loaded_registry || !loaded_font) std::abort();
+    // The launcher's art holds pictures, not items: the hotbar's are added.
+    for (const char* id : hotbar_items) {
+      kv_core::item::RawItem item;
+      item.id = id;
+      loaded_registry->add_item(item);
+    }
+    registry = std::make_shared<const kv_core::registry::Registry>(std::move(*loaded_registry));
+    font = std::make_shared<const kv_core::font::Font>(std::move(*loaded_font));
+    world = std::make_unique<World>(*registry, everything);
+    ui = std::make_unique<kv_ui::Ui>(registry, font);
+  }
+
+  kv_ui::GameView view() const {
+    return {.world = &world->record, .registry = *registry, .clock = 100, .size = {380, 260}, .pixel = 0.5f};
+  }
+};
+
+void hud_frame(benchmark::State& state, bool everything) {
+  Setup setup(everything);
+  const kv_ui::GameView view = setup.view();
+  std::size_t paints = setup.ui->draw(view, setup.options).paints.size();
+  if (!setup.ui->stack().empty()) state.SkipWithError("a screen opened over the world");
+
+  // Counted outside the timing loop, whose own bookkeeping may allocate.
+  constexpr int counted_frames = 100;
+  const std::uint64_t before = allocations.load();
+  for (int i = 0; i < counted_frames; ++i) benchmark::DoNotOptimize(setup.ui->draw(view, setup.options).paints.data());
+  state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before) / counted_frames;
+
+  for (auto _ : state) paints = setup.ui->draw(view, setup.options).paints.size();
+  state.counters["paints"] = static_cast<double>(paints);
+}
+
+void BM_HudFrame(benchmark::State& state) { hud_frame(state, false); }
+BENCHMARK(BM_HudFrame);
+
+// No goal: reported to see what the rarer panels add.
+void BM_HudFrameEverythingOn(benchmark::State& state) { hud_frame(state, true); }
+BENCHMARK(BM_HudFrameEverythingOn);
+
+void BM_CopyHudPaintsReference(benchmark::State& state) {
+  Setup setup(false);
+  const kv_core::ui2d::DrawList& frame = setup.ui->draw(setup.view(), setup.options);
+  kv_core::ui2d::DrawList copy;
+  for (auto _ : state) {
+    copy.clear();
+    for (const kv_core::ui2d::Paint& paint : frame.paints) copy.push(paint);
+    benchmark::DoNotOptimize(copy.paints.data());
+  }
+  state.counters["paints"] = static_cast<double>(copy.paints.size());
+}
+BENCHMARK(BM_CopyHudPaintsReference);
+
+}  // namespace
