@@ -36,7 +36,7 @@ struct DamageMark {
 
 // The held weapon's state.
 struct WeaponView {
-  std::span<const DamageMark> damage;  // newest last
+  std::span<const DamageMark> damage{};  // newest last
   std::uint32_t reloading = 0;         // not 0 while reloading
   float reload_progress = 0;           // 0 to 1
   float hit_age = 0;                   // 0 to 1
