@@ -9,46 +9,26 @@
 // The reference copies the same paints into a reused draw list: the least any
 // display producing this frame could cost.
 
-#include "kelvarn_launcher/app/art.hpp"
 #include "kv_core/font.hpp"
 #include "kv_core/item_file.hpp"
 #include "kv_core/options.hpp"
 #include "kv_core/player.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_ui/ui.hpp"
+#include "ui_support.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::atomic<std::uint64_t> allocations = 0;
-
-}  // namespace
-
-// Every allocation is counted. GCC takes the matching free for a mismatch once
-// it sees through both.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
 using kv_ui::hud::ChatMessage;
 
-constexpr const char* hotbar_items[] = {"apple", "bread", "torch", "stone", "ladder", "rope", "lantern", "shovel", "bucket"};
+constexpr const char* hotbar_items[] = {"apple", "bread",   "torch",  "stone", "ladder",
+                                        "rope",  "lantern", "shovel", "bucket"};
 
 // The rows the view points at, kept for the whole run.
 struct World {
@@ -79,8 +59,8 @@ struct World {
     record.survival = &survival;
     record.chat = chat;
     record.hint = "{use} to open the chest  ·  {alt} to break it  ·  {sneak} + {use} to place  ·  {wheel} to pick";
-    record.weapon = kv_ui::hud::WeaponView{.damage = damage, .hit_age = 0.3f, .hit_kind = 1, .reserve = 90,
-                                           .spread = 4, .loaded = 7, .magazine = 30};
+    record.weapon = kv_ui::hud::WeaponView{
+        .damage = damage, .hit_age = 0.3f, .hit_kind = 1, .reserve = 90, .spread = 4, .loaded = 7, .magazine = 30};
     record.health = 15;
     record.stamina = 0.7f;
     record.game_mode = 1;
@@ -88,7 +68,8 @@ struct World {
 
     for (int i = 0; i < 61; ++i) players.push_back({"Player" + std::to_string(i), static_cast<std::uint8_t>(i % 4)});
     for (int i = 0; i < 6; ++i) details.push_back("Detail line " + std::to_string(i));
-    side_lines = {{"Alice", 12}, {"Bob", 7}, {"#red", 3}, {"#blue", 5}, {"#clock", 95}, {"#feed:Alice took the flag", 0}};
+    side_lines = {{"Alice", 12}, {"Bob", 7},     {"#red", 3},
+                  {"#blue", 5},  {"#clock", 95}, {"#feed:Alice took the flag", 0}};
     record.players = players;
     record.details = details;
     record.side_lines = side_lines;
@@ -108,20 +89,15 @@ struct Setup {
   std::unique_ptr<kv_ui::Ui> ui;
 
   explicit Setup(bool everything) {
-    // Written out and read back as the launcher does at start-up.
-    const auto art = kelvarn_launcher::app::write_art(std::filesystem::temp_directory_path() / "kv-bench-hud");
-    if (!art) std::abort();
-    auto loaded_registry = kv_core::registry::Registry::load(*art);
-    auto loaded_font = kv_core::font::Font::load(*art / "font/default.txt");
-    if (!loaded_registry || !loaded_font) std::abort();
+    kv_bench::Art art = kv_bench::Art::load("kv-bench-hud");
     // The launcher's art holds pictures, not items: the hotbar's are added.
     for (const char* id : hotbar_items) {
       kv_core::item::RawItem item;
       item.id = id;
-      loaded_registry->add_item(item);
+      art.registry.add_item(item);
     }
-    registry = std::make_shared<const kv_core::registry::Registry>(std::move(*loaded_registry));
-    font = std::make_shared<const kv_core::font::Font>(std::move(*loaded_font));
+    registry = std::make_shared<const kv_core::registry::Registry>(std::move(art.registry));
+    font = std::make_shared<const kv_core::font::Font>(std::move(art.font));
     world = std::make_unique<World>(*registry, everything);
     ui = std::make_unique<kv_ui::Ui>(registry, font);
   }
@@ -139,9 +115,9 @@ void hud_frame(benchmark::State& state, bool everything) {
 
   // Counted outside the timing loop, whose own bookkeeping may allocate.
   constexpr int counted_frames = 100;
-  const std::uint64_t before = allocations.load();
+  const std::uint64_t before = kv_bench::allocations.load();
   for (int i = 0; i < counted_frames; ++i) benchmark::DoNotOptimize(setup.ui->draw(view, setup.options).paints.data());
-  state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before) / counted_frames;
+  state.counters["allocs/frame"] = static_cast<double>(kv_bench::allocations.load() - before) / counted_frames;
 
   for (auto _ : state) paints = setup.ui->draw(view, setup.options).paints.size();
   state.counters["paints"] = static_cast<double>(paints);

@@ -7,41 +7,20 @@
 // The reference copies the same paints into a reused draw list: the least any
 // UI producing this frame could cost.
 
-#include "kelvarn_launcher/app/art.hpp"
 #include "kv_core/font.hpp"
 #include "kv_core/options.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_ui/cx.hpp"
 #include "kv_ui/ui.hpp"
+#include "ui_support.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<std::uint64_t> allocations = 0;
-
-}  // namespace
-
-// Every allocation is counted. GCC takes the matching free for a mismatch once
-// it sees through both.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -89,14 +68,9 @@ struct Setup {
   kv_core::options::Options options;
 
   Setup() {
-    // Written out and read back as the launcher does at start-up.
-    const auto art = kelvarn_launcher::app::write_art(std::filesystem::temp_directory_path() / "kv-bench-ui");
-    if (!art) std::abort();
-    auto loaded_registry = kv_core::registry::Registry::load(*art);
-    auto loaded_font = kv_core::font::Font::load(*art / "font/default.txt");
-    if (!loaded_registry || !loaded_font) std::abort();
-    registry = std::make_shared<const kv_core::registry::Registry>(std::move(*loaded_registry));
-    font = std::make_shared<const kv_core::font::Font>(std::move(*loaded_font));
+    kv_bench::Art art = kv_bench::Art::load("kv-bench-ui");
+    registry = std::make_shared<const kv_core::registry::Registry>(std::move(art.registry));
+    font = std::make_shared<const kv_core::font::Font>(std::move(art.font));
   }
 
   // A Ui showing the screen, its field taking text.
@@ -126,9 +100,9 @@ void BM_UiDraw(benchmark::State& state) {
 
   // Counted outside the timing loop, whose own bookkeeping may allocate.
   constexpr int counted_frames = 100;
-  const std::uint64_t before = allocations.load();
+  const std::uint64_t before = kv_bench::allocations.load();
   for (int i = 0; i < counted_frames; ++i) benchmark::DoNotOptimize(ui->draw(view, setup.options).paints.data());
-  state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before) / counted_frames;
+  state.counters["allocs/frame"] = static_cast<double>(kv_bench::allocations.load() - before) / counted_frames;
 
   for (auto _ : state) paints = ui->draw(view, setup.options).paints.size();
   state.counters["paints"] = static_cast<double>(paints);

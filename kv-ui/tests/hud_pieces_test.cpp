@@ -64,8 +64,8 @@ TEST_F(HudPieces, ChargeBarFillsFromFivePercent) {
     float charge;
     float width;  // of the fill; 0: no bar
     std::uint32_t colour;
-  } cases[] = {{0.049f, 0, 0}, {0.05f, 1, 0xc4bec8}, {0.55f, 13, 0xf4ce78}, {1, 24, 0xfff0c4}, {7, 24, 0xfff0c4},
-               {nan, 0, 0}};
+  } cases[] = {{0.049f, 0, 0},    {0.05f, 1, 0xc4bec8}, {0.55f, 13, 0xf4ce78},
+               {1, 24, 0xfff0c4}, {7, 24, 0xfff0c4},    {nan, 0, 0}};
   for (const auto& c : cases) {
     const auto fills = paints_of<Paint::Fill>(paint([&](kv_ui::cx::Cx& cx) { kv_ui::hud::charge_bar(cx, c.charge); }));
     if (c.width == 0) {
@@ -194,14 +194,14 @@ TEST_F(HudPieces, BossBarFillTakesTheKindsColour) {
   } cases[] = {{1, 0x866cb2}, {2, 0xa85ca0}, {0, 0xc04c54}, {9, 0xc04c54}};
   for (const auto& c : cases) {
     const kv_ui::hud::BossBar boss{"Thunderhead", 0.5f, c.kind};
-    const auto filled = fills_in(paint([&](kv_ui::cx::Cx& cx) { kv_ui::hud::boss_bar(cx, boss); }),
-                                 Color::rgb(c.colour));
+    const auto filled =
+        fills_in(paint([&](kv_ui::cx::Cx& cx) { kv_ui::hud::boss_bar(cx, boss); }), Color::rgb(c.colour));
     ASSERT_EQ(filled.size(), 1u) << int(c.kind);
     EXPECT_EQ(filled[0].rect, (Rect{82, 17, 78, 4}));
   }
   const kv_ui::hud::BossBar unknown{"Thunderhead", nan, 1};
-  EXPECT_TRUE(fills_in(paint([&](kv_ui::cx::Cx& cx) { kv_ui::hud::boss_bar(cx, unknown); }), Color::rgb(0x866cb2))
-                  .empty());
+  EXPECT_TRUE(
+      fills_in(paint([&](kv_ui::cx::Cx& cx) { kv_ui::hud::boss_bar(cx, unknown); }), Color::rgb(0x866cb2)).empty());
 }
 
 // The survival rows over a hotbar at (60, 217), 182 wide.
@@ -228,7 +228,8 @@ TEST_F(SurvivalRows, HeartsByHalves) {
 TEST_F(SurvivalRows, LowHealthJigglesUnlessMotionIsReduced) {
   const auto dropped = [&] {
     std::vector<float> drops;
-    for (const auto& image : paints_of<Paint::Image>(paint([](kv_ui::cx::Cx& cx) { kv_ui::hud::hearts(cx, 61, 200, 1); })))
+    for (const auto& image :
+         paints_of<Paint::Image>(paint([](kv_ui::cx::Cx& cx) { kv_ui::hud::hearts(cx, 61, 200, 1); })))
       drops.push_back(image.rect.y - 200);
     return drops;
   };
@@ -267,9 +268,8 @@ TEST_F(SurvivalRows, ExperienceLevels) {
 TEST_F(SurvivalRows, StaminaAndManaShowWhileNotFull) {
   harness.registry.items("[[item]]\nid = 'spell_tome'\nname = 'Spell Tome'\n");
   const auto bars = [&] {
-    return paints_of<Paint::Fill>(paint([&](kv_ui::cx::Cx& cx) { kv_ui::hud::stamina_bars(cx, hotbar, 1, 200); }))
-               .size() /
-           3;
+    const DrawList& list = paint([&](kv_ui::cx::Cx& cx) { kv_ui::hud::stamina_bars(cx, hotbar, 1, 200); });
+    return paints_of<Paint::Fill>(list).size() / 3;  // a backing, a fill and a top line each
   };
   survival.mana = 100;
   world.stamina = 0.995f;
@@ -278,8 +278,8 @@ TEST_F(SurvivalRows, StaminaAndManaShowWhileNotFull) {
   EXPECT_EQ(bars(), 1u);
   world.stamina = 1;
   world.exhausted = true;
-  const auto exhausted = fills_in(paint([&](kv_ui::cx::Cx& cx) { kv_ui::hud::stamina_bars(cx, hotbar, 1, 200); }),
-                                  Color::rgb(0xb05242));
+  const auto exhausted =
+      fills_in(paint([&](kv_ui::cx::Cx& cx) { kv_ui::hud::stamina_bars(cx, hotbar, 1, 200); }), Color::rgb(0xb05242));
   ASSERT_EQ(exhausted.size(), 1u);
   EXPECT_EQ(exhausted[0].rect, (Rect{162, 199, 79, 3}));
   world.exhausted = false;

@@ -57,8 +57,8 @@ float xp_bar(cx::Cx& cx, const HotbarLayout& hotbar, float k) {
 
   if (const std::int64_t level = level_of(points); level >= 1) {
     const Number number(level);
-    const float x = std::max(hotbar.x0 + std::floor((hotbar.width - k * cx.text_width(number.text())) / 2),
-                             hotbar.x0 + 85 * k);
+    const float x =
+        std::max(hotbar.x0 + std::floor((hotbar.width - k * cx.text_width(number.text())) / 2), hotbar.x0 + 85 * k);
     cx.out.text({number.text(), {std::round(x), std::round(y - 7 * k - 2)}, Color::rgb(0xfff6cc), k, true});
   }
   return y - 1;
@@ -94,7 +94,8 @@ void stamina_bars(cx::Cx& cx, const HotbarLayout& hotbar, float k, float row_y) 
   float y = row_y - 2;
   const auto bar = [&](float value, std::uint32_t fill, std::uint32_t top) {
     cx.fill({x, y, width, height}, row_backing(215));
-    const float filled = std::floor(std::max(width - 2, 0.0f) * (std::isnan(value) ? 0 : std::clamp(value, 0.0f, 1.0f)));
+    const float filled =
+        std::floor(std::max(width - 2, 0.0f) * (std::isnan(value) ? 0 : std::clamp(value, 0.0f, 1.0f)));
     cx.fill({x + 1, y + 1, filled, std::max(height - 2, 0.0f)}, Color::rgb(fill));
     cx.fill({x + 1, y + 1, filled, 1}, Color::rgb(top));
     y += height + 1;

@@ -1,0 +1,49 @@
+#pragma once
+
+// What the UI benchmarks share: every allocation of the program counted, and
+// the launcher's art read back as the launcher reads it at start-up. A
+// benchmark program includes this once.
+
+#include "kelvarn_launcher/app/art.hpp"
+#include "kv_core/font.hpp"
+#include "kv_core/registry.hpp"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string_view>
+
+namespace kv_bench {
+
+inline std::atomic<std::uint64_t> allocations = 0;
+
+// The registry and font of the launcher's art, written out under `folder` in
+// the temporary directory first.
+struct Art {
+  kv_core::registry::Registry registry;
+  kv_core::font::Font font;
+
+  static Art load(std::string_view folder) {
+    const auto art = kelvarn_launcher::app::write_art(std::filesystem::temp_directory_path() / folder);
+    if (!art) std::abort();
+    auto registry = kv_core::registry::Registry::load(*art);
+    auto font = kv_core::font::Font::load(*art / "font/default.txt");
+    if (!registry || !font) std::abort();
+    return {std::move(*registry), std::move(*font)};
+  }
+};
+
+}  // namespace kv_bench
+
+// Every allocation is counted. GCC takes the matching free for a mismatch once
+// it sees through both.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  kv_bench::allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
