@@ -37,9 +37,10 @@ struct Art {
 
 }  // namespace kv_bench
 
-// Every allocation is counted. GCC takes the matching free for a mismatch once
-// it sees through both.
+// Every allocation is counted. GCC takes the matching free for a mismatch, or
+// for the free of a local, once it sees through both.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
 void* operator new(std::size_t size) {
   kv_bench::allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
