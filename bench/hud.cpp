@@ -110,17 +110,9 @@ struct Setup {
 void hud_frame(benchmark::State& state, bool everything) {
   Setup setup(everything);
   const kv_ui::GameView view = setup.view();
-  std::size_t paints = setup.ui->draw(view, setup.options).paints.size();
+  setup.ui->draw(view, setup.options);
   if (!setup.ui->stack().empty()) state.SkipWithError("a screen opened over the world");
-
-  // Counted outside the timing loop, whose own bookkeeping may allocate.
-  constexpr int counted_frames = 100;
-  const std::uint64_t before = kv_bench::allocations.load();
-  for (int i = 0; i < counted_frames; ++i) benchmark::DoNotOptimize(setup.ui->draw(view, setup.options).paints.data());
-  state.counters["allocs/frame"] = static_cast<double>(kv_bench::allocations.load() - before) / counted_frames;
-
-  for (auto _ : state) paints = setup.ui->draw(view, setup.options).paints.size();
-  state.counters["paints"] = static_cast<double>(paints);
+  kv_bench::time_frames(state, *setup.ui, view, setup.options);
 }
 
 void BM_HudFrame(benchmark::State& state) { hud_frame(state, false); }
@@ -132,14 +124,7 @@ BENCHMARK(BM_HudFrameEverythingOn);
 
 void BM_CopyHudPaintsReference(benchmark::State& state) {
   Setup setup(false);
-  const kv_core::ui2d::DrawList& frame = setup.ui->draw(setup.view(), setup.options);
-  kv_core::ui2d::DrawList copy;
-  for (auto _ : state) {
-    copy.clear();
-    for (const kv_core::ui2d::Paint& paint : frame.paints) copy.push(paint);
-    benchmark::DoNotOptimize(copy.paints.data());
-  }
-  state.counters["paints"] = static_cast<double>(copy.paints.size());
+  kv_bench::copy_paints(state, setup.ui->draw(setup.view(), setup.options));
 }
 BENCHMARK(BM_CopyHudPaintsReference);
 

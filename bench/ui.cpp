@@ -95,31 +95,16 @@ void BM_UiDraw(benchmark::State& state) {
   Setup setup;
   const std::unique_ptr<kv_ui::Ui> ui = setup.ui();
   const kv_ui::GameView view = setup.view();
-  std::size_t paints = ui->draw(view, setup.options).paints.size();
+  ui->draw(view, setup.options);
   if (!ui->text_entry()) state.SkipWithError("the field does not take text");
-
-  // Counted outside the timing loop, whose own bookkeeping may allocate.
-  constexpr int counted_frames = 100;
-  const std::uint64_t before = kv_bench::allocations.load();
-  for (int i = 0; i < counted_frames; ++i) benchmark::DoNotOptimize(ui->draw(view, setup.options).paints.data());
-  state.counters["allocs/frame"] = static_cast<double>(kv_bench::allocations.load() - before) / counted_frames;
-
-  for (auto _ : state) paints = ui->draw(view, setup.options).paints.size();
-  state.counters["paints"] = static_cast<double>(paints);
+  kv_bench::time_frames(state, *ui, view, setup.options);
 }
 BENCHMARK(BM_UiDraw);
 
 void BM_CopyPaintsReference(benchmark::State& state) {
   Setup setup;
   const std::unique_ptr<kv_ui::Ui> ui = setup.ui();
-  const kv_core::ui2d::DrawList& frame = ui->draw(setup.view(), setup.options);
-  kv_core::ui2d::DrawList copy;
-  for (auto _ : state) {
-    copy.clear();
-    for (const kv_core::ui2d::Paint& paint : frame.paints) copy.push(paint);
-    benchmark::DoNotOptimize(copy.paints.data());
-  }
-  state.counters["paints"] = static_cast<double>(copy.paints.size());
+  kv_bench::copy_paints(state, ui->draw(setup.view(), setup.options));
 }
 BENCHMARK(BM_CopyPaintsReference);
 
