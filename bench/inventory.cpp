@@ -9,8 +9,6 @@
 // The reference copies the same paints into a reused draw list: the least any
 // UI producing this frame could cost.
 
-#include "ui_frame.hpp"
-#include "kelvarn_launcher/app/art.hpp"
 #include "kv_core/font.hpp"
 #include "kv_core/item_file.hpp"
 #include "kv_core/options.hpp"
@@ -20,12 +18,12 @@
 #include "kv_ui/inventory/creative.hpp"
 #include "kv_ui/inventory/screen.hpp"
 #include "kv_ui/ui.hpp"
+#include "ui_support.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -56,16 +54,12 @@ struct Setup {
   kv_ui::InWorld world;
 
   Setup() {
-    const auto art = kelvarn_launcher::app::write_art(std::filesystem::temp_directory_path() / "kv-bench-inventory");
-    if (!art) std::abort();
-    auto loaded_registry = kv_core::registry::Registry::load(*art);
-    auto loaded_font = kv_core::font::Font::load(*art / "font/default.txt");
+    kv_bench::Art art = kv_bench::Art::load("kv-bench-inventory");
     const auto items = kv_core::item::read_item_file(generated_items());
-    if (!loaded_registry || !loaded_font || !items) std::abort();
-    for (const kv_core::definition::Value& entry : items->item)
-      loaded_registry->add_item(*kv_core::item::read_item(entry));
-    registry = std::make_shared<const kv_core::registry::Registry>(std::move(*loaded_registry));
-    font = std::make_shared<const kv_core::font::Font>(std::move(*loaded_font));
+    if (!items) std::abort();
+    for (const kv_core::definition::Value& entry : items->item) art.registry.add_item(*kv_core::item::read_item(entry));
+    registry = std::make_shared<const kv_core::registry::Registry>(std::move(art.registry));
+    font = std::make_shared<const kv_core::font::Font>(std::move(art.font));
     inventory.slots.resize(36);
     inventory.slots[0] = kv_core::item::ItemStack{*registry->item_id("block_5"), 12, std::nullopt};
     world.inventory = &inventory;
@@ -101,13 +95,9 @@ void BM_CreativePage(benchmark::State& state) {
   Setup setup;
   const std::unique_ptr<kv_ui::Ui> ui = setup.ui(static_cast<std::uint64_t>(state.range(0)));
   const kv_ui::GameView view = setup.view();
-  std::size_t paints = ui->draw(view, setup.options).paints.size();
+  ui->draw(view, setup.options);
   if (page(*ui).tab_items.size() < 600) state.SkipWithError("too few items shown");
-
-  state.counters["allocs/frame"] = kv_bench::allocations_per_frame(*ui, view, setup.options);
-
-  for (auto _ : state) paints = ui->draw(view, setup.options).paints.size();
-  state.counters["paints"] = static_cast<double>(paints);
+  kv_bench::time_frames(state, *ui, view, setup.options);
   state.counters["items"] = static_cast<double>(page(*ui).tab_items.size());
 }
 BENCHMARK(BM_CreativePage)->ArgName("tab")->Arg(0)->Arg(creative::search_tab)->Unit(benchmark::kMicrosecond);

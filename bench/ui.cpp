@@ -7,20 +7,17 @@
 // The reference copies the same paints into a reused draw list: the least any
 // UI producing this frame could cost.
 
-#include "ui_frame.hpp"
-#include "kelvarn_launcher/app/art.hpp"
 #include "kv_core/font.hpp"
 #include "kv_core/options.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_ui/cx.hpp"
 #include "kv_ui/ui.hpp"
+#include "ui_support.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,14 +68,9 @@ struct Setup {
   kv_core::options::Options options;
 
   Setup() {
-    // Written out and read back as the launcher does at start-up.
-    const auto art = kelvarn_launcher::app::write_art(std::filesystem::temp_directory_path() / "kv-bench-ui");
-    if (!art) std::abort();
-    auto loaded_registry = kv_core::registry::Registry::load(*art);
-    auto loaded_font = kv_core::font::Font::load(*art / "font/default.txt");
-    if (!loaded_registry || !loaded_font) std::abort();
-    registry = std::make_shared<const kv_core::registry::Registry>(std::move(*loaded_registry));
-    font = std::make_shared<const kv_core::font::Font>(std::move(*loaded_font));
+    kv_bench::Art art = kv_bench::Art::load("kv-bench-ui");
+    registry = std::make_shared<const kv_core::registry::Registry>(std::move(art.registry));
+    font = std::make_shared<const kv_core::font::Font>(std::move(art.font));
   }
 
   // A Ui showing the screen, its field taking text.
@@ -103,21 +95,16 @@ void BM_UiDraw(benchmark::State& state) {
   Setup setup;
   const std::unique_ptr<kv_ui::Ui> ui = setup.ui();
   const kv_ui::GameView view = setup.view();
-  std::size_t paints = ui->draw(view, setup.options).paints.size();
+  ui->draw(view, setup.options);
   if (!ui->text_entry()) state.SkipWithError("the field does not take text");
-
-  state.counters["allocs/frame"] = kv_bench::allocations_per_frame(*ui, view, setup.options);
-
-  for (auto _ : state) paints = ui->draw(view, setup.options).paints.size();
-  state.counters["paints"] = static_cast<double>(paints);
+  kv_bench::time_frames(state, *ui, view, setup.options);
 }
 BENCHMARK(BM_UiDraw);
 
 void BM_CopyPaintsReference(benchmark::State& state) {
   Setup setup;
   const std::unique_ptr<kv_ui::Ui> ui = setup.ui();
-  const kv_core::ui2d::DrawList& frame = ui->draw(setup.view(), setup.options);
-  kv_bench::copy_paints(state, frame);
+  kv_bench::copy_paints(state, ui->draw(setup.view(), setup.options));
 }
 BENCHMARK(BM_CopyPaintsReference);
 

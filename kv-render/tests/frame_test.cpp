@@ -1,4 +1,3 @@
-#include "kv_core/png.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_gpu/test_hooks.hpp"
 #include "kv_render/renderer.hpp"
@@ -7,8 +6,6 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace kv_render_test {
 namespace {
@@ -65,16 +62,6 @@ class Frame : public ::testing::Test {
   std::shared_ptr<const kv_core::registry::Registry> registry;
   kv_core::options::Options options;
 };
-
-// Where the pictures go: $KV_TEST_PICTURES when set, else nowhere.
-void keep(const Picture& picture, std::string_view name) {
-  const char* folder = std::getenv("KV_TEST_PICTURES");
-  if (!folder || !*folder) return;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(picture.pixels.data());
-  const auto written = kv_core::png::write(std::filesystem::path(folder) / name, picture.width, picture.height,
-                                           std::span(bytes, picture.pixels.size() * 4));
-  EXPECT_TRUE(written) << written.error();
-}
 
 TEST_F(Frame, TheFirstPictureOfADrawList) {
   Renderer renderer = headless(640, 480);

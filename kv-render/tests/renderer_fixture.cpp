@@ -1,5 +1,6 @@
 #include "renderer_fixture.hpp"
 
+#include "kv_core/png.hpp"
 #include "kv_core/texture_set.hpp"
 #include "kv_test/files.hpp"
 #include "kv_test/virtual_display.hpp"
@@ -106,6 +107,15 @@ bool start_windows() {
     return false;
   }();
   return started;
+}
+
+void keep(const Picture& picture, std::string_view name) {
+  const char* folder = std::getenv("KV_TEST_PICTURES");
+  if (!folder || !*folder) return;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(picture.pixels.data());
+  const auto written = kv_core::png::write(std::filesystem::path(folder) / name, picture.width, picture.height,
+                                           std::span(bytes, picture.pixels.size() * 4));
+  EXPECT_TRUE(written) << written.error();
 }
 
 bool near(kv_core::Color a, kv_core::Color b, int tolerance) {

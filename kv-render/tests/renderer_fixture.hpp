@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace kv_render_test {
 
@@ -70,6 +71,10 @@ class Probe {
 // Starts the test program's one X server and SDL's video on it, once; the
 // server stops when the program ends. Whether windows can be opened.
 bool start_windows();
+
+// Writes the picture as a PNG named `name` into $KV_TEST_PICTURES when that
+// is set, else nowhere.
+void keep(const Picture& picture, std::string_view name);
 
 // Whether every channel lies within `tolerance`.
 bool near(kv_core::Color a, kv_core::Color b, int tolerance = 1);

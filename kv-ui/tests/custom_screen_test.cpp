@@ -58,12 +58,8 @@ TEST(Mods, AProblemBelongsToTheModItNamesFirstOrByFolder) {
     std::string_view problem;
     bool alphas;
   } cases[] = {
-      {"alpha: broke", true},
-      {"x/mods/alpha/y", true},
-      {"alphabet: x", false},
-      {"uses alpha", false},
-      {"x/mods/alpha", false},
-      {" alpha: late", false},
+      {"alpha: broke", true}, {"x/mods/alpha/y", true}, {"alphabet: x", false},
+      {"uses alpha", false},  {"x/mods/alpha", false},  {" alpha: late", false},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> problems{std::string(c.problem)};

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace kv_ui_test {
@@ -25,6 +26,7 @@ struct HudPanels : testing::Test {
   std::vector<std::string> detail_lines;
   std::vector<SideLine> side_lines;
   std::string title = "Scores";
+  kv_ui::hud::ChatWrap wrap;
 
   TestScreen* screen = nullptr;
 
@@ -32,19 +34,20 @@ struct HudPanels : testing::Test {
   HudPanels() {
     screen = &harness.open();
     screen->screen_flags.in_world = true;
+    world.hud_hidden = true;  // the display's own pass stays out of the way
     harness.world = &world;
   }
 
-  const DrawList& paint(void (*step)(kv_ui::cx::Cx&)) {
+  const DrawList& paint(std::function<void(kv_ui::cx::Cx&)> step) {
     world.chat = chat;
     world.players = players;
     world.details = detail_lines;
     world.side_lines = side_lines;
-    screen->on_run = step;
+    screen->on_run = std::move(step);
     return harness.draw();
   }
   const DrawList& chat_frame() {
-    return paint([](kv_ui::cx::Cx& cx) { kv_ui::hud::chat_lines(cx, 200); });
+    return paint([this](kv_ui::cx::Cx& cx) { kv_ui::hud::chat_lines(cx, wrap, 200); });
   }
   const DrawList& score_frame() {
     world.score_title = title;
@@ -171,8 +174,8 @@ TEST_F(HudPanels, ATinyAreaDrawsWithoutFailing) {
   detail_lines = {"x", "y", "z"};
   side_lines = {{"line", 4}, {"#red", 1}, {"#feed:f", 0}, {"#clock", 5}};
   world.score_title = title;
-  paint([](kv_ui::cx::Cx& cx) {
-    kv_ui::hud::chat_lines(cx, 1);
+  paint([this](kv_ui::cx::Cx& cx) {
+    kv_ui::hud::chat_lines(cx, wrap, 1);
     kv_ui::hud::player_list(cx);
     kv_ui::hud::details(cx);
     kv_ui::hud::scoreboard(cx);

@@ -1,5 +1,6 @@
 #include "harness.hpp"
 #include "kv_core/lang.hpp"
+#include "kv_ui/hud/panels.hpp"
 #include "kv_ui/hud/text_lines.hpp"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,58 @@ TEST_F(HudText, BigTitleStepsDownThenShortens) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].scale, 1);
   EXPECT_TRUE(shown[0].text.ends_with("…"));
+}
+
+// A built hint is kept while nothing it was built from changes.
+TEST(BuiltLines, RebuildOnlyWhenWhatTheyReadChanges) {
+  const kv_core::font::Font font = kv_test::ascii_font();
+  kv_core::options::Options options;
+  kv_ui::hud::BuiltLines built;
+  const auto get = [&](std::string_view pattern, std::uint8_t mode, float width) {
+    return built.get(font, pattern, mode, options, width, kv_ui::hud::Breaking::hint);
+  };
+  const std::span<const std::string> first = get("{use} to open  ·  {sneak}", kv_ui::input_mode::mouse, 500);
+  ASSERT_EQ(first.size(), 1u);
+  const std::string kept = first[0];
+  EXPECT_EQ(get("{use} to open  ·  {sneak}", kv_ui::input_mode::mouse, 500).data(), first.data());  // not rebuilt
+
+  EXPECT_EQ(get("{use} to open  ·  {sneak}", kv_ui::input_mode::mouse, 40).size(), 2u);  // the width
+  EXPECT_EQ(get("{use} to open  ·  {sneak}", kv_ui::input_mode::pad, 500)[0], "\uE006 to open  ·  \uE008");
+  options.key_bindings["sneak"] = "KeyQ";
+  EXPECT_EQ(plain(get("{sneak}", kv_ui::input_mode::mouse, 500)[0]), "Q");
+  options.key_bindings.clear();
+  EXPECT_EQ(plain(get("{use} to open  ·  {sneak}", kv_ui::input_mode::mouse, 500)[0]), kept);
+  {
+    const OtherLanguage other;
+    EXPECT_EQ(plain(get("{use} to open  ·  {sneak}", kv_ui::input_mode::mouse, 500)[0]),
+              "RIGHT to open  ·  Shift");
+  }
+  EXPECT_EQ(get("{use} to open  ·  {sneak}", kv_ui::input_mode::mouse, 500)[0], kept);
+}
+
+// A message breaks at its blanks in English, by the font in other languages.
+TEST(BuiltLines, MessagesBreakAtBlanks) {
+  const kv_core::font::Font font = kv_test::ascii_font();
+  const kv_core::options::Options options;
+  kv_ui::hud::BuiltLines built;
+  const float two_words = static_cast<float>(font.width("§caaa bbb"));
+  const auto lines = built.get(font, "§caaa bbb ccc", kv_ui::input_mode::mouse, options, two_words,
+                               kv_ui::hud::Breaking::message);
+  EXPECT_EQ(Lines(lines.begin(), lines.end()), (Lines{"§caaa bbb", "§cccc"}));
+  EXPECT_TRUE(built.get(font, "", kv_ui::input_mode::mouse, options, 100, kv_ui::hud::Breaking::message).empty());
+}
+
+TEST(ChatWrap, KeepsLinesWhileTheTextAndWidthStay) {
+  const kv_core::font::Font font = kv_test::ascii_font();
+  kv_ui::hud::ChatWrap wrap;
+  const std::string long_text = "one two three four five six";
+  const auto narrow = wrap.lines(font, long_text, 40);
+  EXPECT_GT(narrow.size(), 1u);
+  const auto other = wrap.lines(font, "hi", 40);
+  EXPECT_EQ(wrap.lines(font, long_text, 40).data(), narrow.data());  // still there after another message
+  wrap.forget_unused();
+  EXPECT_EQ(wrap.lines(font, long_text, 400).size(), 1u);  // a new width wraps again
+  EXPECT_EQ(other[0], "hi");
 }
 
 }  // namespace

@@ -78,10 +78,9 @@ TEST(Packs, ToggleAndMoveEditTheEnabledList) {
     List after;
   } moves[] = {
       {"c.zip", -1, {"c.zip", "gone.zip", "a.zip"}},  // the uninstalled entry keeps its place
-      {"a.zip", 1, {"c.zip", "gone.zip", "a.zip"}},
-      {"a.zip", -1, {"a.zip", "gone.zip", "c.zip"}},  // already first
-      {"c.zip", 1, {"a.zip", "gone.zip", "c.zip"}},   // already last
-      {"x.zip", 1, {"a.zip", "gone.zip", "c.zip"}},   // not shown
+      {"a.zip", 1, {"c.zip", "gone.zip", "a.zip"}},  {"a.zip", -1, {"a.zip", "gone.zip", "c.zip"}},  // already first
+      {"c.zip", 1, {"a.zip", "gone.zip", "c.zip"}},                                                  // already last
+      {"x.zip", 1, {"a.zip", "gone.zip", "c.zip"}},                                                  // not shown
   };
   for (const auto& m : moves) {
     List list{"a.zip", "gone.zip", "c.zip"};
@@ -203,8 +202,9 @@ TEST(Packs, PackPicturesGoByName) {
   const struct {
     std::string_view name, picture;
   } cases[] = {
-      {"@jade", "pack_jade"},         {"christmas.zip.zip", "pack_christmas"}, {"other.zip", "pack_default"},
-      {"@@sakura.zip", "pack_sakura"}, {"delve", "pack_delve"},                {"jade.zip.txt", "pack_default"},
+      {"@jade", "pack_jade"},        {"christmas.zip.zip", "pack_christmas"},
+      {"other.zip", "pack_default"}, {"@@sakura.zip", "pack_sakura"},
+      {"delve", "pack_delve"},       {"jade.zip.txt", "pack_default"},
   };
   for (const auto& c : cases) EXPECT_EQ(packs::pack_picture(c.name), c.picture) << c.name;
 

@@ -140,8 +140,12 @@ TEST(Profile, TheFigureIsThePlayerWithTheSelectedLook) {
     std::uint8_t outfit;
     std::uint8_t selector;
   } cases[] = {
-      {"", false, "", 2, 2},           {"", false, "amber.png", 2, 255},   {"robot", false, "", 1, 254},
-      {"robot", false, "amber.png", 1, 254}, {"robot", true, "amber.png", 1, 255}, {"robot", true, "", 1, 1},
+      {"", false, "", 2, 2},
+      {"", false, "amber.png", 2, 255},
+      {"robot", false, "", 1, 254},
+      {"robot", false, "amber.png", 1, 254},
+      {"robot", true, "amber.png", 1, 255},
+      {"robot", true, "", 1, 1},
   };
   for (const auto& c : cases) {
     ProfileRun run;
@@ -208,7 +212,8 @@ TEST(Profile, ArmsStepAndDoneCloses) {
   run.open_profile(true);
   EXPECT_EQ(run.ui.stack().back().screen->flags(), (kv_ui::screen::ScreenFlags{.in_world = true}));
   const auto lines = seen<Paint::Text>(run.frame());
-  const auto note = std::ranges::find_if(lines, [](const auto& text) { return text.paint.text.starts_with("Changes show"); });
+  const auto note =
+      std::ranges::find_if(lines, [](const auto& text) { return text.paint.text.starts_with("Changes show"); });
   ASSERT_NE(note, lines.end());
   EXPECT_EQ(note->paint.color, kv_ui::menus::muted_text);
   ASSERT_TRUE(note->clip);

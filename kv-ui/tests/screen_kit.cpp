@@ -22,6 +22,10 @@ constexpr struct {
     {"ui_worn_legs", 16, 16},   {"ui_worn_feet", 16, 16},    {"ui_tab", 26, 28},          {"ui_tab_active", 26, 28},
     {"ui_tab_low", 26, 28},     {"ui_tab_active_low", 26, 28}, {"ui_select", 24, 24},     {"ui_icon_destroy", 16, 16},
     {"ui_icon_satchel", 16, 16},
+    // The heads-up display's.
+    {"ui_hotbar_cell", 20, 20}, {"ui_crosshair", 11, 11},    {"ui_heart_full", 9, 9},     {"ui_heart_half", 9, 9},
+    {"ui_heart_empty", 9, 9},   {"ui_heart_hard_full", 9, 9}, {"ui_heart_hard_half", 9, 9}, {"ui_heart_hard_empty", 9, 9},
+    {"ui_armour_full", 9, 9},   {"ui_armour_half", 9, 9},    {"ui_armour_empty", 9, 9},
 };
 
 kv_core::mobdef::Mob player_creature() {

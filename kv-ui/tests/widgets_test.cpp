@@ -107,6 +107,21 @@ TEST(Cycle, PadStepsWhileFocused) {
   EXPECT_EQ(index, 0u);
 }
 
+TEST(Cycle, PadSideButtonsStepItRatherThanMoveTheFocusAway) {
+  Harness h;
+  std::size_t left = 0, right = 0;
+  const std::string_view choices[] = {"Easy", "Normal", "Hard"};
+  h.open([&](Cx& cx) {
+    cx.cycle(1, area, "Left", choices, left);
+    cx.cycle(2, {area.x + area.w + 4, area.y, area.w, area.h}, "Right", choices, right);
+  });
+  h.key(UiKey::Tab);
+  h.pad(3);
+  h.pad(3);
+  EXPECT_EQ(left, 2u);
+  EXPECT_EQ(right, 0u);
+}
+
 TEST(TabStrip, PadPagesRoundAndPlaysThePageSound) {
   Harness h;
   std::size_t index = 1;

@@ -187,6 +187,9 @@ LoadReport set(Lang lang);
 // Makes a language and its catalog current (an empty catalog translates nothing).
 void install(Lang lang, Catalog catalog);
 Lang current();
+// Changes whenever a language or a catalog is installed, so that a text built
+// from translations can be kept until it does.
+std::uint64_t catalog_generation();
 
 }  // namespace kv_core::lang
 

@@ -6,6 +6,7 @@
 
 #include "kv_core/block.hpp"
 #include "kv_core/blockentity.hpp"
+#include "kv_core/far.hpp"
 #include "kv_core/math.hpp"
 
 #include <tsl/robin_map.h>
@@ -87,6 +88,9 @@ class World final : public BlockSource {
   // Absent = not loaded. An open-addressing map with power-of-two buckets: the
   // look-up is a multiply, a mask and usually one probe.
   tsl::robin_map<ChunkPos, std::unique_ptr<Chunk>, ChunkPosHash> chunks;
+  // The coarse summaries of columns, drawn as far terrain wherever the
+  // column is not in `chunks`.
+  tsl::robin_map<ChunkPos, far::FarChunk, ChunkPosHash> far_chunks;
 
   // Air above y 255, below 0, in an absent section and in an unloaded chunk.
   StateId block_at(BlockPos pos) const override {

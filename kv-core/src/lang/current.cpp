@@ -162,4 +162,6 @@ Lang current() {
   return state.lang;
 }
 
+std::uint64_t catalog_generation() { return generation.load(std::memory_order_acquire); }
+
 }  // namespace kv_core::lang

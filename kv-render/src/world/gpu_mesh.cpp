@@ -1,5 +1,9 @@
 #include "kv_render/world/gpu_mesh.hpp"
 
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <bit>
 #include <span>
 #include <utility>
 
@@ -34,7 +38,43 @@ std::optional<Translucent> translucent(const kv_gpu::Device& device, const std::
   return translucent;
 }
 
+// A key whose unsigned order is the float's total order (negative NaN,
+// negatives, zeros, positives, NaN), so that no value breaks the sort.
+std::uint32_t total_order_key(float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+}
+
 }  // namespace
+
+void Translucent::sort(const kv_gpu::Queue& queue, glm::vec3 camera) {
+  if (sorted) {
+    const float moved = glm::distance(last_camera, camera);
+    const float away = glm::distance(camera, glm::vec3(8));
+    const float threshold = away < 40 ? 0.4f : 0.12f * away;
+    if (moved < threshold) return;
+  }
+  sorted = true;
+  last_camera = camera;
+
+  // Farthest first: the inverted key in the high half, the quad number in the
+  // low half keeps equal distances in list order.
+  std::vector<std::uint64_t> keyed(centres.size());
+  for (std::uint32_t quad = 0; quad < keyed.size(); ++quad) {
+    const glm::vec3 d = centres[quad] - camera;
+    const float squared = (d.x * d.x + d.y * d.y) + d.z * d.z;
+    keyed[quad] = std::uint64_t{~total_order_key(squared)} << 32 | quad;
+  }
+  std::sort(keyed.begin(), keyed.end());
+
+  std::vector<std::uint32_t> indices;
+  indices.reserve(keyed.size() * 6);
+  for (const std::uint64_t key : keyed) {
+    const auto first = static_cast<std::uint32_t>(key) * 4;
+    indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+  }
+  queue.write_buffer(order, 0, std::as_bytes(std::span(indices)));
+}
 
 std::uint64_t GpuMesh::quads() const {
   return std::uint64_t{solid ? solid->quads : 0} + (cutout ? cutout->quads : 0) +

@@ -2,10 +2,10 @@
 
 #include "kv_core/numeric.hpp"
 #include "kv_render/mesh/snapshot.hpp"
+#include "section_distance.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <tuple>
 #include <utility>
 
@@ -24,16 +24,6 @@ constexpr std::size_t urgent_per_frame = 8;
 constexpr std::uint64_t jobs_per_thread = 4;
 // A new column's sections wait for its four side neighbours, or this long.
 constexpr double neighbour_wait = 1.0;
-
-std::int64_t horizontal_distance(BlockPos a, BlockPos b) {
-  return std::max(std::abs(std::int64_t{a.x} - b.x), std::abs(std::int64_t{a.z} - b.z));
-}
-
-// Kept in 64 bits: a camera far up or away would overflow 32.
-std::int64_t squared_distance(BlockPos a, BlockPos b) {
-  const std::int64_t dx = std::int64_t{a.x} - b.x, dy = std::int64_t{a.y} - b.y, dz = std::int64_t{a.z} - b.z;
-  return dx * dx + dy * dy + dz * dz;
-}
 
 }  // namespace
 

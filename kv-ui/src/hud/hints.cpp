@@ -1,5 +1,6 @@
 #include "kv_core/font.hpp"
 #include "kv_core/lang.hpp"
+#include "kv_core/numeric.hpp"
 #include "kv_core/options.hpp"
 #include "kv_ui/game_view.hpp"
 #include "kv_ui/hud/text_lines.hpp"
@@ -164,10 +165,44 @@ std::vector<std::string> fit_hint(const kv_core::font::Font& font, std::string_v
       fitted.push_back(std::move(own_line));
       continue;
     }
-    for (std::string& part : font.wrap(own_line, static_cast<std::int32_t>(std::floor(width))))
+    for (std::string& part : font.wrap(own_line, kv_core::numeric::saturate_cast<std::int32_t>(std::floor(width))))
       fitted.push_back(lang::own(without_mark(part)));
   }
   return fitted;
+}
+
+bool BuiltLines::holds(std::string_view pattern, std::uint8_t input_mode, const kv_core::options::Options& options,
+                       float width, Breaking breaking) const {
+  return built_ && pattern_ == pattern && input_mode_ == input_mode &&
+         touch_crosshair_ == options.touch_crosshair && key_bindings_ == options.key_bindings &&
+         catalog_ == lang::catalog_generation() && width_ == width && breaking_ == breaking;
+}
+
+std::span<const std::string> BuiltLines::get(const kv_core::font::Font& font, std::string_view pattern,
+                                             std::uint8_t input_mode, const kv_core::options::Options& options,
+                                             float width, Breaking breaking) {
+  if (holds(pattern, input_mode, options, width, breaking)) return lines_;
+  built_ = true;
+  pattern_ = pattern;
+  input_mode_ = input_mode;
+  touch_crosshair_ = options.touch_crosshair;
+  key_bindings_ = options.key_bindings;
+  catalog_ = lang::catalog_generation();
+  width_ = width;
+  breaking_ = breaking;
+
+  const std::string built = hints(pattern, input_mode, options);
+  if (breaking == Breaking::hint) {
+    lines_ = fit_hint(font, built, width);
+  } else if (lang::current() == lang::Lang::en) {
+    lines_ = fit_coded_line(font, built, width);
+  } else {
+    lines_.clear();
+    if (!without_mark(built).empty())
+      for (const std::string& line : font.wrap(built, kv_core::numeric::saturate_cast<std::int32_t>(std::floor(width))))
+        lines_.push_back(lang::own(without_mark(line)));
+  }
+  return lines_;
 }
 
 }  // namespace kv_ui::hud

@@ -1,6 +1,7 @@
 #include "area.hpp"
 #include "kv_core/font.hpp"
 #include "kv_core/lang.hpp"
+#include "kv_core/numeric.hpp"
 #include "kv_core/options.hpp"
 #include "kv_ui/cx.hpp"
 #include "kv_ui/hud/panels.hpp"
@@ -8,7 +9,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -38,17 +38,6 @@ std::string_view first_characters(std::string_view text, std::size_t count) {
     if ((static_cast<unsigned char>(text[at]) & 0xc0) != 0x80 && count-- == 0) break;
   return text.substr(0, at);
 }
-
-struct Number {
-  std::array<char, 24> digits{};
-  std::size_t size = 0;
-
-  explicit Number(std::int64_t value) {
-    size = static_cast<std::size_t>(std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr -
-                                    digits.data());
-  }
-  std::string_view text() const { return {digits.data(), size}; }
-};
 
 // What the side lines say.
 struct Scores {
@@ -153,7 +142,29 @@ void header(cx::Cx& cx, const Usable& area, const Scores& scores) {
 
 }  // namespace
 
-void chat_lines(cx::Cx& cx, float bottom) {
+std::span<const std::string> ChatWrap::lines(const kv_core::font::Font& font, std::string_view text,
+                                             std::int32_t width) {
+  if (catalog_ != lang::catalog_generation()) {
+    catalog_ = lang::catalog_generation();
+    wrapped_.clear();  // a name shown as given may read differently now
+  }
+  for (Wrapped& known : wrapped_) {
+    if (known.width == width && known.text == text) {
+      known.used = true;
+      return known.lines;
+    }
+  }
+  // The lines of the earlier entries move with them, buffer and all, when the list grows.
+  wrapped_.push_back({std::string(text), width, font.wrap(lang::given(std::string(text)), width), true});
+  return wrapped_.back().lines;
+}
+
+void ChatWrap::forget_unused() {
+  std::erase_if(wrapped_, [](const Wrapped& known) { return !known.used; });
+  for (Wrapped& known : wrapped_) known.used = false;
+}
+
+void chat_lines(cx::Cx& cx, ChatWrap& wrap, float bottom) {
   if (!cx.view.world) return;
   const InWorld& world = *cx.view.world;
   const Usable area = usable_area(cx.view);
@@ -167,26 +178,27 @@ void chat_lines(cx::Cx& cx, float bottom) {
   }
   static constexpr std::array<std::uint32_t, 4> colours = {0xffffff, 0xe9dca0, 0xaae084, 0xff8074};
   struct Line {
-    std::string text;
+    std::string_view text;
     Color colour;
-    float fade;
+    float fade = 0;
   };
-  std::vector<Line> lines;
-  for (auto message = world.chat.rbegin(); message != world.chat.rend() && lines.size() < chat_rows; ++message) {
+  std::array<Line, chat_rows> lines;
+  std::size_t count = 0;
+  const std::int32_t wrap_width = kv_core::numeric::saturate_cast<std::int32_t>(std::trunc(width)) - 8;
+  for (auto message = world.chat.rbegin(); message != world.chat.rend() && count < chat_rows; ++message) {
     if (!(message->age < 10) || message->text.empty()) continue;  // a non-finite age is skipped too
     const float fade = std::min(10 - message->age, 1.0f);
-    std::vector<std::string> wrapped =
-        cx.font.wrap(lang::given(message->text), static_cast<std::int32_t>(std::trunc(width)) - 8);
-    for (auto line = wrapped.rbegin(); line != wrapped.rend(); ++line)
-      lines.push_back({std::move(*line), Color::rgb(colours[message->kind & 3]), fade});
+    const std::span<const std::string> wrapped = wrap.lines(cx.font, message->text, wrap_width);
+    for (auto line = wrapped.rbegin(); line != wrapped.rend() && count < chat_rows; ++line)
+      lines[count++] = {*line, Color::rgb(colours[message->kind & 3]), fade};
   }
-  lines.resize(std::min(lines.size(), chat_rows));
+  wrap.forget_unused();
 
   float base = std::floor(bottom);
   if (touch)
     base = area.top + 4 + 10 * static_cast<float>(std::min(world.details.size(), detail_rows(area))) +
-           10 * static_cast<float>(lines.size());
-  for (std::size_t k = 0; k < lines.size(); ++k) {
+           10 * static_cast<float>(count);
+  for (std::size_t k = 0; k < count; ++k) {
     const Line& line = lines[k];
     const float y = base - 10 * static_cast<float>(k + 1);
     cx.fill({area.left + 2, y, width, 10}, backing(faded_alpha(200, line.fade * cx.options.text_backing)));

@@ -60,8 +60,7 @@ cx::Response shader_row(cx::Cx& cx, WidgetId id, Rect row, bool chosen, std::str
   }
   const cx::ButtonFace face = cx.button_face(id, row, true, chosen);
   const kv_core::Color color = chosen && note ? problem : style::white;
-  cx.text(cx.fit(label, row.w - 12), {std::round(row.x + 6), std::round(row.y + row.h * 0.5f - 3.5f)}, color, 1,
-          true);
+  cx.text(cx.fit(label, row.w - 12), {std::round(row.x + 6), std::round(row.y + row.h * 0.5f - 3.5f)}, color, 1, true);
   if (face.activation) cx.click_feedback();
   return face;
 }
@@ -92,8 +91,8 @@ void CustomScreen::run(cx::Cx& cx) {
   else
     shaders(cx, body);
 
-  const std::optional<std::size_t> pressed = cx.button_row<2>(
-      "custom_buttons", footer, {widgets::ButtonEntry{"Open Folder"}, widgets::ButtonEntry{"Done"}});
+  const std::optional<std::size_t> pressed =
+      cx.button_row<2>("custom_buttons", footer, {widgets::ButtonEntry{"Open Folder"}, widgets::ButtonEntry{"Done"}});
   if (pressed == 0) cx.action({UiActionKind::OpenFolder, folders[kind]});
   if (pressed == 1) back(cx);
 }
@@ -148,8 +147,8 @@ void CustomScreen::shaders(cx::Cx& cx, Rect body) {
     const std::string_view file = i == 0 ? std::string_view() : std::string_view(content.shaders[i - 1]);
     const bool chosen = file == chosen_file;
     const std::string_view name = i == 0 ? std::string_view("None") : shader_label(file);
-    const std::string label = chosen && content.shader_note ? fmt::format("{} (could not start)", name)
-                                                            : std::string(name);
+    const std::string label =
+        chosen && content.shader_note ? fmt::format("{} (could not start)", name) : std::string(name);
     const WidgetId id = cx::widget_id(shaders_list_id, i);
     const cx::Response response = shader_row(cx, id, row, chosen, label, content.shader_note);
     if (response.clicked() && !chosen) {

@@ -28,7 +28,7 @@ constexpr float row_height = 36;
 constexpr float text_left = 38;  // of a row's texts, right of its picture
 
 // The buttons of a row: 18 high, and taller for fingers.
-float button_height(const GameView& view, float most) {
+float row_button_height(const GameView& view, float most) {
   return touch(view) ? std::min(std::max(fingertip(view), 18.0f), most) : 18;
 }
 
@@ -124,7 +124,7 @@ void PacksScreen::run(cx::Cx& cx) {
     cx.action({UiActionKind::RescanContent});
   }
   const GameView& view = cx.view;
-  const float height = touch(view) ? menus::button_height(view) + (large_touch(view) ? 232 : 226) : 246;
+  const float height = touch(view) ? button_height(view) + (large_touch(view) ? 232 : 226) : 246;
   auto [body, footer] = cx.screen_panel("Texture Packs", 340, height);
   tabs(cx, body);
   if (tab_ == Tab::installed)
@@ -132,8 +132,8 @@ void PacksScreen::run(cx::Cx& cx) {
   else
     get_more(cx, body);
 
-  const std::optional<std::size_t> pressed = cx.button_row<2>(
-      "tex_buttons", footer, {widgets::ButtonEntry{"Open Folder"}, widgets::ButtonEntry{"Done"}});
+  const std::optional<std::size_t> pressed =
+      cx.button_row<2>("tex_buttons", footer, {widgets::ButtonEntry{"Open Folder"}, widgets::ButtonEntry{"Done"}});
   if (pressed == 0) cx.action({UiActionKind::OpenFolder, std::string_view("resourcepacks")});
   if (pressed == 1) back(cx);
 }
@@ -144,17 +144,17 @@ void PacksScreen::back(cx::Cx& cx) {
 }
 
 void PacksScreen::tabs(cx::Cx& cx, Rect& body) {
-  const float t = button_height(cx.view, 26);
+  const float t = row_button_height(cx.view, 26);
   const float half = std::floor((body.w - 4) / 2);
-  const std::array<Rect, 2> rects{Rect{body.x, body.y, half, t}, Rect{body.x + half + 4, body.y, (body.w - 4) - half, t}};
+  const std::array<Rect, 2> rects{Rect{body.x, body.y, half, t},
+                                  Rect{body.x + half + 4, body.y, (body.w - 4) - half, t}};
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const auto tab = static_cast<Tab>(i);
     const cx::Response response = select_button(cx, cx::widget_id(tab_id, i), rects[i], tab == tab_, tab_labels[i]);
     if (!response.clicked() || tab == tab_) continue;
     tab_ = tab;
     scroll_ = {};
-    if (tab == Tab::get_more &&
-        !std::holds_alternative<shelf::Fetched>(cx.view.content.shelf->snapshot().fetch))
+    if (tab == Tab::get_more && !std::holds_alternative<shelf::Fetched>(cx.view.content.shelf->snapshot().fetch))
       cx.action({UiActionKind::FetchPacks});
   }
   body.y += t + 4;
@@ -171,8 +171,8 @@ void PacksScreen::installed(cx::Cx& cx, Rect body) {
   const std::vector<InstalledContent::Pack>& listed = cx.view.content.packs;
   if (listed.empty()) {
     cx.nine("ui_field", body, 2);
-    constexpr std::string_view note[] = {"No texture packs yet",
-                                         "Get some from the Get More tab, or put .zip files in the resourcepacks folder."};
+    constexpr std::string_view note[] = {
+        "No texture packs yet", "Get some from the Get More tab, or put .zip files in the resourcepacks folder."};
     cx.empty_note(body, note);
     return;
   }
@@ -190,7 +190,7 @@ void PacksScreen::installed(cx::Cx& cx, Rect body) {
   for (const InstalledContent::Pack& pack : listed)
     if (std::ranges::find(shown_on, pack.file) == shown_on.end()) rows.push_back(&pack);
 
-  const float b = button_height(cx.view, 32);
+  const float b = row_button_height(cx.view, 32);
   const float k = std::min(std::max(b / 18, 1.0f), 1.5f);
   const auto draw_row = [&](cx::Cx& cx, std::size_t i, Rect row) {
     const InstalledContent::Pack& pack = *rows[i];
@@ -250,7 +250,7 @@ void PacksScreen::get_more(cx::Cx& cx, Rect body) {
     return;
   }
 
-  const float b = button_height(cx.view, 32);
+  const float b = row_button_height(cx.view, 32);
   const bool idle = !shelf.download;
   const auto draw_row = [&](cx::Cx& cx, std::size_t i, Rect row) {
     const shelf::Offer& offer = shelf.offers[i];

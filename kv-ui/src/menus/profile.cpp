@@ -60,11 +60,10 @@ std::size_t listed_index(const std::vector<std::string>& listed, const std::stri
 // A skin's file name without its ending; the whole name when it has none.
 std::string_view without_ending(std::string_view file) { return file.substr(0, file.rfind('.')); }
 
-std::vector<std::string_view> views(const std::vector<std::string>& texts) {
-  return {texts.begin(), texts.end()};
-}
+// The texts as views, for a cycle row.
+std::vector<std::string_view> views(const std::vector<std::string>& texts) { return {texts.begin(), texts.end()}; }
 
-// Stores a choice made on a cycle row and tells the host.
+// Tells the host the options changed.
 void changed(cx::Cx& cx) { cx.action({UiActionKind::OptionsChanged}); }
 
 }  // namespace
@@ -156,14 +155,14 @@ void Profile::run(cx::Cx& cx) {
   }
 
   const Rect note_row{col_x, r + 4 * pitch, col_w, e};
-  const std::optional<std::string>& note = !options.model.empty() && content.model_note ? content.model_note
-                                                                                         : content.profile_note;
+  const std::optional<std::string>& note =
+      !options.model.empty() && content.model_note ? content.model_note : content.profile_note;
   if (note) {
     auto clipped = cx.clip_to(note_row);
     cx.wrapped_text(*note, col_x + 1, note_row.y, col_w, muted_text);
   } else {
-    const std::optional<std::size_t> folder =
-        cx.button_row<2>("folders", note_row, {widgets::ButtonEntry{"Skins Folder"}, widgets::ButtonEntry{"Models Folder"}});
+    const std::optional<std::size_t> folder = cx.button_row<2>(
+        "folders", note_row, {widgets::ButtonEntry{"Skins Folder"}, widgets::ButtonEntry{"Models Folder"}});
     if (folder) cx.action({UiActionKind::OpenFolder, std::string_view(*folder == 0 ? "skins" : "models")});
   }
 

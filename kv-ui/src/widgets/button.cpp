@@ -60,6 +60,9 @@ bool Cx::cycle(WidgetId id, Rect rect, std::string_view text, std::span<const st
   const std::string shown = text.empty() ? std::string(choices[index]) : fmt::format("{}: {}", text, choices[index]);
 
   const ButtonFace face = button_face(id, rect, true, false);
+  // Pad left and right step the choices, so they must not also move the
+  // focus to a neighbour (which would then step instead).
+  focus_items.back().keeps_left_right = true;
   label(lowered(rect, face.press_offset), shown,
         face.hovered || face.held || face.focused ? style::highlight : style::white);
 

@@ -35,6 +35,12 @@ struct Translucent {
   kv_gpu::Buffer vertices{};
   std::uint32_t quads = 0;
   kv_gpu::Buffer order{};  // "translucent order": six indices a quad
+
+  // Rewrites the order farthest quad first for a camera relative to the
+  // section's origin, unless the camera has moved too little since the last
+  // sort to matter: 0.4 blocks near the section, 12% of its distance from 40
+  // blocks on.
+  void sort(const kv_gpu::Queue& queue, glm::vec3 camera);
 };
 
 // The GPU part of a section.

@@ -7,6 +7,8 @@
 // the visible sections, one instanced draw per section and list.
 //
 //   world.update(device, quad_indices, {*view.world, camera, time, distance, options.smooth_light});
+//   world.see_all = camera_in_opaque_block;
+//   world.find_visible(device, queue, frustum, camera, distance);
 //   quads += world.draw_opaque(pass, pipelines, quad_indices);
 
 #include "kv_core/math.hpp"
@@ -16,6 +18,7 @@
 #include "kv_render/buffers.hpp"
 #include "kv_render/mesh/mesher.hpp"
 #include "kv_render/world/far.hpp"
+#include "kv_render/world/frustum.hpp"
 #include "kv_render/world/gpu_mesh.hpp"
 #include "kv_render/world/workers.hpp"
 
@@ -44,6 +47,8 @@ struct SectionOrigin {
   std::int32_t y = 0;
   std::int32_t z = 0;
   std::int32_t scale_exponent = 0;  // 0 for sections
+
+  friend bool operator==(const SectionOrigin&, const SectionOrigin&) = default;
 };
 static_assert(sizeof(SectionOrigin) == 16);
 
@@ -97,6 +102,16 @@ class WorldMeshes {
   // A column went: its sections and their dirty marks go too.
   void forget_column(std::int32_t x, std::int32_t z);
 
+  // Chooses the sections to draw by walking out from the camera's section
+  // through the faces each section's mask connects, never back along an
+  // axis, within the render distance (at most 34), the loaded columns and the
+  // frustum; with the camera above or below the world or `see_all`, every
+  // stored section within reach the frustum sees instead, nearest first.
+  // Then picks the far regions (within the render distance, up to 100),
+  // writes the instance records and re-sorts the chosen translucent quads.
+  void find_visible(const kv_gpu::Device& device, const kv_gpu::Queue& queue, const frustum::Frustum& frustum,
+                    const std::array<double, 3>& camera, std::uint32_t render_distance);
+
   // The solid, cutout and far terrain; the quads drawn. The frame's bind
   // groups are set already.
   std::uint32_t draw_opaque(kv_gpu::RenderPass& pass, const pipelines::Pipelines& pipelines,
@@ -119,7 +134,7 @@ class WorldMeshes {
   std::uint64_t job_counter = 0;        // the last job number handed out
   std::uint64_t in_flight = 0;          // jobs sent and not answered
   bool smooth_light = true;             // what the meshes were made with
-  bool see_all = false;
+  bool see_all = false;  // list every section in reach, not only those the walk reaches
 
  private:
   // Removes the sections of the columns, and their dirty marks.

@@ -8,21 +8,46 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace kv_core::font {
+class Font;
+}
 namespace kv_ui::cx {
 class Cx;
 }
 
 namespace kv_ui::hud {
 
+// Chat messages wrapped to the panel, kept while their text, the width and
+// the language stay the same, so that a steady chat wraps nothing.
+class ChatWrap {
+ public:
+  // The lines of a message wrapped to `width`; they stay where they are
+  // until forget_unused, however many messages are wrapped meanwhile.
+  std::span<const std::string> lines(const kv_core::font::Font& font, std::string_view text, std::int32_t width);
+  // Drops the messages not asked for since the last call.
+  void forget_unused();
+
+ private:
+  struct Wrapped {
+    std::string text;
+    std::int32_t width = 0;
+    std::vector<std::string> lines;
+    bool used = true;
+  };
+  std::vector<Wrapped> wrapped_;
+  std::uint64_t catalog_ = 0;
+};
+
 // The chat of the last ten seconds, at most ten lines stacked upwards from
 // `bottom` (at the top left under the detail lines on touch).
-void chat_lines(cx::Cx& cx, float bottom);
+void chat_lines(cx::Cx& cx, ChatWrap& wrap, float bottom);
 
 // The names shown in the player list: the first 60, with their game mode
 // unless creative.

@@ -36,7 +36,7 @@ struct DamageMark {
 
 // The held weapon's state.
 struct WeaponView {
-  std::span<const DamageMark> damage;  // newest last
+  std::span<const DamageMark> damage{};  // newest last
   std::uint32_t reloading = 0;         // not 0 while reloading
   float reload_progress = 0;           // 0 to 1
   float hit_age = 0;                   // 0 to 1
@@ -45,6 +45,11 @@ struct WeaponView {
   std::uint32_t reserve = 0;  // ammunition
   float spread = 0;           // degrees
   float fov = 70;             // the camera's field of view in degrees
+  float aim = 0;              // 0 to 1, aiming down the sights; the centre dot shows below 0.5
+  std::uint16_t loaded = 0;   // rounds in the magazine
+  std::uint16_t magazine = 0;
+  bool no_reserve = false;  // the reserve shows as "--"
+  bool bracket = false;     // the bracket crosshair, and no ammunition counter
 };
 
 struct ChatMessage {

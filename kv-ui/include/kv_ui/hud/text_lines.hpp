@@ -6,6 +6,9 @@
 #include "kv_input/actions.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +42,34 @@ std::vector<std::string> fit_hint(const kv_core::font::Font& font, std::string_v
 // A text broken at its blanks into lines no wider than `width`; a leading
 // colour code starts every later line too.
 std::vector<std::string> fit_coded_line(const kv_core::font::Font& font, std::string_view text, float width);
+
+// How a built text is broken into lines: a hint between its pieces
+// (fit_hint), a message at its blanks in English (fit_coded_line) and by the
+// font in other languages.
+enum class Breaking : std::uint8_t { hint, message };
+
+// A hint or message template built for the input device and broken into
+// lines, kept while the template, the input mode, the options it reads, the
+// language and the width stay the same, so that a steady frame builds nothing.
+class BuiltLines {
+ public:
+  std::span<const std::string> get(const kv_core::font::Font& font, std::string_view pattern, std::uint8_t input_mode,
+                                   const kv_core::options::Options& options, float width, Breaking breaking);
+
+ private:
+  bool holds(std::string_view pattern, std::uint8_t input_mode, const kv_core::options::Options& options,
+             float width, Breaking breaking) const;
+
+  bool built_ = false;
+  std::string pattern_;
+  std::uint8_t input_mode_ = 0;
+  bool touch_crosshair_ = false;
+  std::map<std::string, std::string, std::less<>> key_bindings_;
+  std::uint64_t catalog_ = 0;
+  float width_ = 0;
+  Breaking breaking_ = Breaking::hint;
+  std::vector<std::string> lines_;
+};
 
 // One line centred in the usable area on a dark backing; `fade` 0 to 1.
 void centre_line(cx::Cx& cx, std::string_view text, float y, float fade);

@@ -22,8 +22,7 @@ enum class Kind : std::uint8_t { texture_packs = 0, mods = 1, shaders = 2 };
 
 // The two lines of a mod row in `row`, fitted to end before `right`; the
 // second in the problem colour when `problem` is set.
-void mod_row_text(cx::Cx& cx, cx::Rect row, std::string_view first, std::string_view second, bool problem,
-                  float right);
+void mod_row_text(cx::Cx& cx, cx::Rect row, std::string_view first, std::string_view second, bool problem, float right);
 // One shader program as a button, drawn "on" when `chosen`; a chosen program
 // that could not start (`note`) reads in the problem colour.
 cx::Response shader_row(cx::Cx& cx, cx::WidgetId id, cx::Rect row, bool chosen, std::string_view label,

@@ -24,8 +24,8 @@ class Profile final : public screen::Screen {
   void name_row(cx::Cx& cx, kv_core::ui2d::Rect row);
 
   std::optional<widgets::text_field::TextField> name_field_;  // made on the first pass
-  float yaw_ = 20;     // degrees
-  float drag_x_ = 0;   // the turning pointer's last x
+  float yaw_ = 20;                                            // degrees
+  float drag_x_ = 0;                                          // the turning pointer's last x
   bool dragging_ = false;
   bool in_world_;
   bool listed_ = false;  // the content was asked for
