@@ -14,7 +14,6 @@ using kv_ui::menus::InstalledContent;
 using kv_ui::menus::custom::CustomScreen;
 using kv_ui::menus::custom::Kind;
 
-const Actions changed{{UiActionKind::OptionsChanged}};
 const Actions reload_and_pop{{UiActionKind::ReloadContent}};
 
 struct CustomRun : ScreenRunner {
@@ -48,7 +47,7 @@ TEST(Mods, TheSwitchEditsTheEnabledList) {
     run.view.content.mods = {mod("alpha")};
     run.options.mods = c.before;
     run.open_screen(Kind::mods);
-    EXPECT_EQ(run.click(c.label).requests(), changed) << c.label;
+    EXPECT_EQ(run.click(c.label).requests(), options_changed) << c.label;
     EXPECT_EQ(run.options.mods, c.after) << c.label;
   }
 }
@@ -118,11 +117,11 @@ TEST(Shaders, ChoosingAProgramOnlyChangesTheOptions) {
   run.view.content.shaders = {"glow.wgsl", "x.wgsl.wgsl"};
   run.open_screen(Kind::shaders);
   ASSERT_TRUE(run.text("x"));
-  EXPECT_EQ(run.click("glow").requests(), changed);
+  EXPECT_EQ(run.click("glow").requests(), options_changed);
   EXPECT_EQ(run.options.shader, "glow.wgsl");
   run.draw();
   EXPECT_TRUE(run.click("glow").requests().empty()) << "the chosen row";
-  EXPECT_EQ(run.click("None").requests(), changed);
+  EXPECT_EQ(run.click("None").requests(), options_changed);
   EXPECT_EQ(run.options.shader, "");
   run.draw();
   EXPECT_EQ(run.click("Done").requests(), Actions{});

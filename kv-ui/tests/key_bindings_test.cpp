@@ -21,8 +21,6 @@ using Bindings = std::map<std::string, std::string, std::less<>>;
 
 constexpr std::size_t index(Action action) { return static_cast<std::size_t>(action); }
 
-const Actions changed{{UiActionKind::OptionsChanged}};
-
 struct KeysRun : ScreenRunner {
   KeysRun() {
     view.size = {800, 800};  // every row in view
@@ -83,7 +81,7 @@ TEST(KeyBindings, ACapturedKeyIsStoredOnTheNextPass) {
   EXPECT_TRUE(run.text("Cancel"));
 
   run.ui.shared().captured_key = "KeyK";
-  EXPECT_EQ(run.draw().requests(), changed);
+  EXPECT_EQ(run.draw().requests(), options_changed);
   EXPECT_EQ(run.options.key_bindings, (Bindings{{"forward", "KeyK"}}));
   EXPECT_FALSE(run.ui.shared().captured_key);
   run.draw();
@@ -115,13 +113,13 @@ TEST(KeyBindings, BackAndCancelEndACaptureAndKeepTheScreen) {
 
 TEST(KeyBindings, ASecondaryClickUnbindsAndTheResetButtonRebinds) {
   KeysRun run;
-  EXPECT_EQ(run.click_key("Step left", 1).requests(), changed);
+  EXPECT_EQ(run.click_key("Step left", 1).requests(), options_changed);
   EXPECT_EQ(run.options.key_bindings, (Bindings{{"left", "None"}}));
   run.draw();
   EXPECT_EQ(run.key_text("Step left"), "Not bound");
   ASSERT_TRUE(run.reset_shown());
   const Rect reset = *picture_bounds(run.frame(), "ui_icon_reset");
-  EXPECT_EQ(run.click(reset.x + 2, reset.y + 2).requests(), changed);
+  EXPECT_EQ(run.click(reset.x + 2, reset.y + 2).requests(), options_changed);
   EXPECT_TRUE(run.options.key_bindings.empty());
 }
 
@@ -153,7 +151,7 @@ TEST(KeyBindings, ThePauseRowIsFixed) {
   EXPECT_TRUE(run.click_key("Pause").requests().empty());
   EXPECT_TRUE(run.click_key("Pause", 1).requests().empty());
   EXPECT_TRUE(run.options.key_bindings.empty());
-  EXPECT_EQ(run.click_key("Emote", 1).requests(), changed) << "the row above it is in view and takes clicks";
+  EXPECT_EQ(run.click_key("Emote", 1).requests(), options_changed) << "the row above it is in view and takes clicks";
 }
 
 TEST(KeyBindings, ResetAllAsksFirstAndEmptiesTheMap) {
@@ -166,7 +164,7 @@ TEST(KeyBindings, ResetAllAsksFirstAndEmptiesTheMap) {
   EXPECT_EQ(run.click("Reset All...").stack, (StackChange{0, {typeid(kv_ui::menus::confirm::Confirm)}}));
   run.draw();
   EXPECT_TRUE(run.text("Reset All Keys?"));
-  EXPECT_EQ(run.click("Reset").requests(), changed);
+  EXPECT_EQ(run.click("Reset").requests(), options_changed);
   EXPECT_TRUE(run.options.key_bindings.empty());
   EXPECT_EQ(run.ui.stack().size(), 1u);
 }

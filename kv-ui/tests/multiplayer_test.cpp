@@ -219,7 +219,7 @@ TEST(Multiplayer, TheNameFieldSetsTheOptionsUnlessBlank) {
   };
   EXPECT_TRUE(replace_all("   ").requests().empty());
   EXPECT_EQ(run.options.name, "Zev");
-  EXPECT_EQ(replace_all(" Ada ").requests(), (Actions{{UiActionKind::OptionsChanged}}));
+  EXPECT_EQ(replace_all(" Ada ").requests(), options_changed);
   EXPECT_EQ(run.options.name, "Ada");
 }
 

@@ -19,8 +19,6 @@ using kv_core::options::Options;
 using kv_ui::UiActionKind;
 using namespace kv_ui::menus::options;
 
-const Actions changed{{UiActionKind::OptionsChanged}};
-
 // The row of a section with that label.
 const OptionRow& row(Section section, std::string_view label) {
   for (const OptionRow* r : section_rows(section))
@@ -141,7 +139,7 @@ TEST(OptionRows, SteppingARowChangesItsOwnFieldAlone) {
       field(expected, run.options);
       EXPECT_NE(run.options, before) << section_names[s] << " " << rows[i]->label;
       EXPECT_EQ(run.options, expected) << section_names[s] << " " << rows[i]->label;
-      EXPECT_EQ(requests_but_sounds(stepped), changed) << section_names[s] << " " << rows[i]->label;
+      EXPECT_EQ(requests_but_sounds(stepped), options_changed) << section_names[s] << " " << rows[i]->label;
     }
   }
 }
@@ -263,7 +261,7 @@ TEST(OptionsScreen, TheLanguageRowStoresTheCode) {
   run.click("Language: English");
   run.draw();
   EXPECT_EQ(run.options.language, "ja");
-  EXPECT_EQ(run.click("Language: 日本語").requests(), changed);
+  EXPECT_EQ(run.click("Language: 日本語").requests(), options_changed);
   EXPECT_EQ(run.options.language, "zh_cn");
   run.draw();
   EXPECT_TRUE(run.shows("Language: 简体中文"));

@@ -18,8 +18,6 @@ using kv_ui::menus::packs::PacksScreen;
 namespace packs = kv_ui::menus::packs;
 namespace shelf = kv_ui::shelf;
 
-const Actions changed{{UiActionKind::OptionsChanged}};
-
 struct PacksRun : ScreenRunner {
   Call open_screen() { return open(std::make_unique<PacksScreen>(false)); }
   std::optional<Seen<Paint::Text>> text(std::string_view shown) { return find_text(frame(), shown); }
@@ -100,10 +98,10 @@ TEST(Packs, SwitchedOnPacksComeFirstInTheirOrder) {
     if (text.ends_with(" pack")) names.push_back(text);
   EXPECT_EQ(names, (std::vector<std::string>{"b.zip pack", "a.zip pack", "c.zip pack"}));
 
-  EXPECT_EQ(run.click("Up").requests(), changed) << "the one Up: the second switched-on row's";
+  EXPECT_EQ(run.click("Up").requests(), options_changed) << "the one Up: the second switched-on row's";
   EXPECT_EQ(run.options.packs, (std::vector<std::string>{"a.zip", "gone.zip", "b.zip"}));
   run.draw();
-  EXPECT_EQ(run.click("Off").requests(), changed);
+  EXPECT_EQ(run.click("Off").requests(), options_changed);
   EXPECT_EQ(run.options.packs, (std::vector<std::string>{"c.zip", "a.zip", "gone.zip", "b.zip"}));
   EXPECT_EQ(run.back().requests(), (Actions{{UiActionKind::ReloadContent}}));
 }
@@ -114,7 +112,7 @@ TEST(Packs, APackWithAProblemCanGoOffButNotOn) {
   run.options.packs = {"a.zip"};
   run.open_screen();
   EXPECT_EQ(run.text("a.zip: no pack.toml")->paint.color, kv_ui::menus::problem);
-  EXPECT_EQ(run.click("On").requests(), changed);
+  EXPECT_EQ(run.click("On").requests(), options_changed);
   EXPECT_TRUE(run.options.packs.empty());
   run.draw();
   EXPECT_TRUE(run.greyed("Off"));

@@ -16,8 +16,6 @@ std::size_t count(const Actions& actions, UiActionKind kind) {
   return static_cast<std::size_t>(std::ranges::count(actions, kind, &kv_ui::UiAction::kind));
 }
 
-const Actions changed{{UiActionKind::OptionsChanged}};
-
 // A runner that opens the Profile screen when asked.
 struct ProfileRun : ScreenRunner {
   Call open_profile(bool in_world = false) { return open(std::make_unique<Profile>(in_world)); }
@@ -69,7 +67,7 @@ TEST(Profile, TheNameFollowsTheFieldWhenItHoldsMoreThanBlanks) {
     run.key(UiKey::Home, true);
     const Call typed = run.text(c.typed);
     EXPECT_EQ(run.options.name, c.stored) << c.typed;
-    EXPECT_EQ(typed.requests(), c.queued ? changed : Actions{}) << c.typed;
+    EXPECT_EQ(typed.requests(), c.queued ? options_changed : Actions{}) << c.typed;
   }
 }
 
@@ -81,7 +79,7 @@ TEST(Profile, OutfitsAreThePlayerCreaturesVariants) {
   player.variants = {"default", "red"};
   run.open_profile();
   EXPECT_TRUE(run.shows("Outfit: Traveller"));
-  EXPECT_EQ(run.click("Outfit: Traveller").requests(), changed);
+  EXPECT_EQ(run.click("Outfit: Traveller").requests(), options_changed);
   EXPECT_EQ(run.options.outfit, 1);
   run.draw();
   EXPECT_TRUE(run.shows("Outfit: Red"));
@@ -120,7 +118,7 @@ TEST(Profile, SkinsShowWithoutTheirEndingAndAnUnlistedOneReadsNone) {
   EXPECT_TRUE(run.shows("Skin: None"));
   EXPECT_EQ(run.options.skin, "gone.png");
 
-  EXPECT_EQ(run.click("Skin: None").requests(), changed);
+  EXPECT_EQ(run.click("Skin: None").requests(), options_changed);
   EXPECT_EQ(run.options.skin, "amber");
   run.draw();
   EXPECT_TRUE(run.shows("Skin: amber")) << "no dot: the whole name";
@@ -192,7 +190,7 @@ TEST(Profile, TheModelNoteReplacesTheFolderButtons) {
   EXPECT_TRUE(run.shows("Skins load on the next start."));
   EXPECT_FALSE(run.shows("Skins Folder"));
 
-  EXPECT_EQ(run.click("Model: None").requests(), changed);
+  EXPECT_EQ(run.click("Model: None").requests(), options_changed);
   EXPECT_EQ(run.options.model, "robot");
   run.draw();
   EXPECT_TRUE(run.shows("robot: no bones"));
@@ -218,7 +216,7 @@ TEST(Profile, ArmsStepAndDoneCloses) {
   EXPECT_EQ(note->paint.color, kv_ui::menus::muted_text);
   ASSERT_TRUE(note->clip);
   EXPECT_EQ(note->clip->h, 30);
-  EXPECT_EQ(run.click("Arms: Slim").requests(), changed);
+  EXPECT_EQ(run.click("Arms: Slim").requests(), options_changed);
   EXPECT_EQ(run.options.arms, 0);
   EXPECT_EQ(run.click("Done").stack, (StackChange{1, {}}));
 }

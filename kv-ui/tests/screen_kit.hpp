@@ -36,6 +36,9 @@ using kv_core::ui2d::UiEvent;
 using kv_core::ui2d::UiKey;
 using Actions = std::vector<kv_ui::UiAction>;
 
+// What a screen queues once it changed the options.
+inline const Actions options_changed{{kv_ui::UiActionKind::OptionsChanged}};
+
 // The interface pictures, each at the size of its art.
 kv_test::RegistryBuilder with_gui_pictures();
 

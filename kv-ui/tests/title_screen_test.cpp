@@ -188,7 +188,7 @@ TEST(TitleScreen, AnOldSeenVersionOpensTheChangelogOnce) {
   ScreenRunner run;
   run.options.seen_version = "1.1.0";
   const Call first = run.open(TitleScreen::make({}));
-  EXPECT_EQ(first.requests(), (Actions{{UiActionKind::OptionsChanged}}));
+  EXPECT_EQ(first.requests(), options_changed);
   EXPECT_EQ(first.stack.pushed,
             (std::vector<std::type_index>{typeid(TitleScreen), typeid(kv_ui::menus::changelog::Changelog)}));
   EXPECT_EQ(run.options.seen_version, "1.2.0");
