@@ -147,6 +147,8 @@ class Cx {
   bool key(UiKey key) const;
   // The point lies inside the clip in force (everywhere without one).
   bool in_clip(std::array<float, 2> point) const;
+  // More than half a pixel of the rectangle shows inside the clip in force.
+  bool visible(Rect rect) const;
 
   void send(UiAction action) { shared.actions.push_back(std::move(action)); }
   void action(UiAction action) { send(std::move(action)); }
@@ -359,7 +361,6 @@ class Cx {
     widgets::GridLayout grid;
   };
 
-  bool visible(Rect rect) const;
   // The rectangle of the focused widget, when this pass listed it.
   std::optional<Rect> focused_rect() const;
   // Whether the widget's tooltip shows and follows the pointer; none when it does not show.
