@@ -16,7 +16,7 @@ using kv_core::dimension::WorldOptions;
 using kv_ui::menus::flat::BlockPicker;
 using kv_ui::menus::flat::Candidate;
 using kv_ui::menus::flat::FlatEditor;
-using kv_ui::menus::flat::OptionsCell;
+using kv_ui::menus::OptionsCell;
 using Layers = std::vector<FlatLayer>;
 
 constexpr std::string_view blocks = R"(

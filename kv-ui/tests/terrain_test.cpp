@@ -18,7 +18,7 @@ using kv_ui::menus::terrain::BiomePicker;
 using kv_ui::menus::terrain::Customise;
 using kv_ui::menus::terrain::dials;
 using kv_ui::menus::terrain::offered_dials;
-using kv_ui::menus::terrain::OptionsCell;
+using kv_ui::menus::OptionsCell;
 
 // The runner on a window roomy enough for every editor, over one options cell.
 struct Editors : ScreenRunner {

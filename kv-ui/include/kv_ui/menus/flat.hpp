@@ -9,6 +9,7 @@
 #include "kv_core/dimension.hpp"
 #include "kv_core/item.hpp"
 #include "kv_ui/cx.hpp"
+#include "kv_ui/menus/options_cell.hpp"
 #include "kv_ui/screen.hpp"
 #include "kv_ui/widgets/scroll.hpp"
 #include "kv_ui/widgets/text_field.hpp"
@@ -29,7 +30,6 @@ struct Registry;
 namespace kv_ui::menus::flat {
 
 using kv_core::dimension::WorldOptions;
-using OptionsCell = std::shared_ptr<WorldOptions>;  // the form's, on the UI thread only
 
 inline constexpr int max_blocks = 200;
 inline constexpr std::size_t max_layers = 32;

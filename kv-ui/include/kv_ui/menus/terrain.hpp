@@ -10,6 +10,7 @@
 
 #include "kv_core/dimension.hpp"
 #include "kv_ui/cx.hpp"
+#include "kv_ui/menus/options_cell.hpp"
 #include "kv_ui/screen.hpp"
 #include "kv_ui/widgets/scroll.hpp"
 
@@ -24,9 +25,6 @@
 namespace kv_ui::menus::terrain {
 
 using kv_core::dimension::WorldOptions;
-// The form's options: one record shared by the form and its editors, on the
-// UI thread only.
-using OptionsCell = std::shared_ptr<WorldOptions>;
 
 // One terrain dial: a slider over a field of the options.
 struct Dial {
