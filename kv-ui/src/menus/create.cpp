@@ -149,8 +149,6 @@ const std::array<std::string, 4>& difficulty_names() {
   return names;
 }
 
-float row_height(const GameView& view) { return touch(view) ? std::max(fingertip(view), 20.0f) : 20; }
-
 std::int64_t world_seed(std::string_view text, WallTime now) {
   const std::string_view trimmed = kv_core::unicode::trim(text);
   if (trimmed.empty()) {
@@ -250,7 +248,7 @@ void CreateWorld::draw_item(cx::Cx& cx, WidgetId id, Item item, Rect rect) {
 
 void CreateWorld::run(cx::Cx& cx) {
   const GameView& view = cx.view;
-  const float h = row_height(view);
+  const float h = button_height(view);
   const cx::PanelAreas panel = cx.screen_panel("Create New World", touch(view) ? 420 : 320, 300);
   const Rect body = panel.body;
 

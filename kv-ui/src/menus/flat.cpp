@@ -60,8 +60,6 @@ constexpr WidgetId layers_id = 0x6c61'7965'7273'0000;  // "layers" in ASCII, the
 constexpr std::string_view layers_footer = "layers_do", picker_footer = "block_back";
 constexpr std::size_t add_layer = 0, layers_done = 1;
 
-float row_height(const GameView& view) { return touch(view) ? std::max(fingertip(view), 20.0f) : 20; }
-
 int total(std::span<const FlatLayer> layers) {
   return std::accumulate(layers.begin(), layers.end(), 0, [](int sum, const FlatLayer& l) { return sum + l.count; });
 }
@@ -211,7 +209,7 @@ void FlatEditor::run(cx::Cx& cx) {
                 layer_row(cx, rect, cx::widget_id(layers_id, i), layers[i].block, layers[i].count, n))
           last = {i, *change};
       },
-      row_height(view));
+      button_height(view));
   if (last) apply(options_->layers, last->first, last->second);
 
   cx.default_focus(cx::button_row_id(layers_footer, layers_done));
@@ -228,7 +226,7 @@ void BlockPicker::run(cx::Cx& cx) {
   const GameView& view = cx.view;
   const cx::PanelAreas panel = cx.screen_panel("Add a Layer", 320, 320);
   const Rect body = panel.body;
-  const float h = row_height(view);
+  const float h = button_height(view);
 
   constexpr WidgetId search_id = 0x626c'6f63'6b00'0001;  // "block" in ASCII, then the search field
   if (typing::text_entry(cx, search_id, {body.x, body.y, body.w, h}, search_, "Search Blocks", "Search blocks").changed)

@@ -116,7 +116,7 @@ cx::Response map_row(cx::Cx& cx, WidgetId id, Rect rect, bool selected, std::siz
 }
 
 void maps_tab(cx::Cx& cx, Rect body, WorldOptions& options, widgets::scroll::Scroll& scroll, bool compact) {
-  const float h = create::row_height(cx.view);
+  const float h = button_height(cx.view);
   const float row_h = std::floor(std::max(30.0f, compact ? h : std::min(1.6f * h, 54.0f)));
   const float note_h = compact ? 11 : 22;
   const std::size_t selected = map_index(options.map);

@@ -61,7 +61,7 @@ void set_rule(WorldOptions& options, std::string_view rule, bool on) {
 
 void Rules::run(cx::Cx& cx) {
   const GameView& view = cx.view;
-  const float h = touch(view) ? std::max(fingertip(view), 20.0f) : 20;
+  const float h = button_height(view);
   const float height = touch(view) ? h + gap(view) + 6 * (h + 4) + 4 + 8 : 204;
   const cx::PanelAreas panel = cx.screen_panel("Game Rules", 340, height);
 

@@ -68,8 +68,8 @@ constexpr std::string_view dials_footer = "dials_do", mix_footer = "mix_do";
 constexpr std::size_t reset = 0, dials_done = 1;
 constexpr std::size_t all = 0, clear = 1, mix_done = 2;
 
-// The height of a row: `base`, or a fingertip on a touch screen.
-float row_height(const GameView& view, float base) { return touch(view) ? std::max(fingertip(view), base) : base; }
+// The height of a biome row: 22, or a fingertip on a touch screen.
+float biome_row_height(const GameView& view) { return touch(view) ? std::max(fingertip(view), 22.0f) : 22; }
 
 WidgetId keyed_id(std::string_view kind, std::string_view key) {
   return cx::widget_id(kv_core::hash::fnv1a64(kind), kv_core::hash::fnv1a64(key));
@@ -153,7 +153,7 @@ cx::Response biome_row(cx::Cx& cx, WidgetId id, Rect rect, bool selected, const 
 void Customise::run(cx::Cx& cx) {
   const GameView& view = cx.view;
   const std::vector<std::size_t> offered = offered_dials(options_->land);
-  const float h = row_height(view, 20);
+  const float h = button_height(view);
   const auto rows = static_cast<float>((offered.size() + 1) / 2);
   const cx::PanelAreas panel = cx.screen_panel("Customise World", 340, h + (h + 4) * rows + 4 + gap(view) + 8);
 
@@ -180,7 +180,7 @@ void Customise::run(cx::Cx& cx) {
 void BiomePicker::run(cx::Cx& cx) {
   const cx::PanelAreas panel = cx.screen_panel("Choose a Biome", 420, 300);
   const std::vector<BiomeRow> rows = biome_rows();
-  const std::vector<widgets::GridItem> items = cells(rows.size(), row_height(cx.view, 22));
+  const std::vector<widgets::GridItem> items = cells(rows.size(), biome_row_height(cx.view));
 
   // A biome outside the list selects no row.
   const std::optional<std::uint8_t> selected = kv_core::dimension::biome_id(options_->biome);
@@ -209,7 +209,7 @@ BiomeChooser::BiomeChooser(OptionsCell options) : options_(std::move(options)) {
 void BiomeChooser::run(cx::Cx& cx) {
   const cx::PanelAreas panel = cx.screen_panel("Biomes", 420, 300);
   const std::vector<BiomeRow> rows = biome_rows();
-  const std::vector<widgets::GridItem> items = cells(rows.size(), row_height(cx.view, 22));
+  const std::vector<widgets::GridItem> items = cells(rows.size(), biome_row_height(cx.view));
 
   cx.grid_list(keyed_id("mix", ""), panel.body, biome_columns(panel.body), items, scroll_,
                [&](cx::Cx& cx, std::size_t i, Rect rect) {

@@ -60,9 +60,6 @@ std::vector<Item> tab_items(std::size_t tab, std::uint8_t world_type);
 const std::array<std::string, 4>& mode_names();
 const std::array<std::string, 4>& difficulty_names();
 
-// The height of a form row: 20, or a fingertip on a touch screen.
-float row_height(const GameView& view);
-
 // The seed of a new world from the seed text: a whole number as its 64 bits
 // (signed, or else unsigned), other text hashed, and no text a number drawn
 // from the clock `now`.
