@@ -112,16 +112,15 @@ std::optional<std::uint64_t> whole_number(std::string_view text) {
   const std::string_view digits = text.substr(sign ? 1 : 0);
   if (digits.empty() || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
 
-  const std::string_view signed_text = text.front() == '-' ? text : digits;  // from_chars takes no "+"
-  std::int64_t value = 0;
-  if (const auto [end, error] = std::from_chars(signed_text.begin(), signed_text.end(), value);
-      error == std::errc() && end == signed_text.end())
+  // The digits cannot stop from_chars early; it fails only on a number too large.
+  const bool negative = text.front() == '-';
+  const std::string_view signed_text = negative ? text : digits;  // from_chars takes no "+"
+  if (std::int64_t value = 0;
+      std::from_chars(signed_text.data(), signed_text.data() + signed_text.size(), value).ec == std::errc())
     return std::bit_cast<std::uint64_t>(value);
-  std::uint64_t unsigned_value = 0;
-  if (text.front() == '-') return std::nullopt;
-  if (const auto [end, error] = std::from_chars(digits.begin(), digits.end(), unsigned_value);
-      error == std::errc() && end == digits.end())
-    return unsigned_value;
+  if (std::uint64_t value = 0;
+      !negative && std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc())
+    return value;
   return std::nullopt;
 }
 
