@@ -269,15 +269,20 @@ TEST(CreateWorldMaps, NoMapRestoresTheFreshSettings) {
   EXPECT_EQ(run.world().rules.size(), 3u);
   EXPECT_TRUE(run.shows_line("Survival, real nights."));
 
-  run.press("No map");
-  const WorldOptions fresh = WorldOptions::fresh();
-  EXPECT_FALSE(run.world().map);
-  EXPECT_EQ(run.world().mode, fresh.mode);
-  EXPECT_EQ(run.world().difficulty, fresh.difficulty);
-  EXPECT_EQ(run.world().start_time, 1000u);
-  EXPECT_TRUE(run.world().creatures);
-  EXPECT_TRUE(run.world().villagers);
-  EXPECT_TRUE(run.world().rules.empty());
+  for (const std::string_view map : {"The Delve", "Jade Heavens"}) {
+    run.press(map);
+    run.world().creatures = false;
+    run.world().rules["pvp"] = 1;
+    run.press("No map");
+    const WorldOptions fresh = WorldOptions::fresh();
+    EXPECT_FALSE(run.world().map) << map;
+    EXPECT_EQ(run.world().mode, fresh.mode) << map;
+    EXPECT_EQ(run.world().difficulty, fresh.difficulty) << map;
+    EXPECT_EQ(run.world().start_time, 1000u) << map;
+    EXPECT_TRUE(run.world().creatures) << map;
+    EXPECT_TRUE(run.world().villagers) << map;
+    EXPECT_TRUE(run.world().rules.empty()) << map;
+  }
 }
 
 TEST(CreateWorldMaps, JadePackToggleKeepsOneEntryFirst) {
