@@ -50,6 +50,8 @@ TEXT_SOURCES = {
     "text_field_fuzz": ["kv-ui/tests/text_field_test.cpp"],
     "item_data_fuzz": ["kv-core/tests/weave_test.cpp", "kv-core/tests/survival_test.cpp"],
     "player_model_fuzz": [],
+    "block_search_fuzz": ["kv-ui/tests/flat_test.cpp"],
+    "seed_text_fuzz": ["kv-ui/tests/create_world_test.cpp"],
 }
 
 SIMPLE_ESCAPES = {"n": b"\n", "t": b"\t", "r": b"\r", "0": b"\0", "\\": b"\\", '"': b'"', "'": b"'",

@@ -1,3 +1,4 @@
+#include "kv_core/hash.hpp"
 #include "kv_ui/cx.hpp"
 
 #include <algorithm>
@@ -40,16 +41,11 @@ namespace {
 
 constexpr float bar_width = 8;
 
-// FNV-1a: equal texts give equal words on every run.
-std::uint64_t text_word(std::string_view text) {
-  std::uint64_t h = 0xcbf29ce484222325;
-  for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3;
-  return h;
-}
-
 }  // namespace
 
-WidgetId button_row_id(std::string_view key, std::size_t index) { return widget_id(text_word(key), index); }
+WidgetId button_row_id(std::string_view key, std::size_t index) {
+  return widget_id(kv_core::hash::fnv1a64(key), index);
+}
 
 WidgetId keyed_id(std::string_view key, std::string_view name) { return widget_id(text_word(key), text_word(name)); }
 
