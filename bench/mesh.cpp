@@ -190,7 +190,11 @@ void BM_Workers(benchmark::State& state) {
   for (auto _ : state) round();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * sections));
-  state.counters["cores_busy"] = (cpu_seconds() - cpu_start) / wall;
+  const double cpu = cpu_seconds() - cpu_start;
+  state.counters["cores_busy"] = cpu / wall;
+  // Sections a second of CPU: the same for every count when no thread waits
+  // on another, however few cores the rest of the machine leaves the pool.
+  state.counters["per_cpu_second"] = static_cast<double>(state.iterations() * sections) / cpu;
   state.counters["hardware_threads"] = std::thread::hardware_concurrency();
 }
 BENCHMARK(BM_Workers)->ArgName("threads")->DenseRange(1, 5)->UseRealTime()->Unit(benchmark::kMillisecond);
