@@ -276,7 +276,8 @@ void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad
     for (std::size_t i = 0; i < 4; ++i) {
       // Within 2^10 blocks a float holds the sum of any cell and corner exactly.
       const glm::vec3 pos = glm::vec3(cell) + quad.corners[i];
-      positions[i] = {fixed(pos.x, 1024), fixed(pos.y, 1024), fixed(pos.z, 1024), static_cast<std::int16_t>(quad.layer)};
+      positions[i] = {fixed(pos.x, 1024), fixed(pos.y, 1024), fixed(pos.z, 1024),
+                      static_cast<std::int16_t>(quad.layer)};
     }
   }
   const auto write = [&](BlockVertex& vertex, std::size_t i) {
