@@ -170,21 +170,31 @@ void BM_Workers(benchmark::State& state) {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
   };
-  const double cpu_start = cpu_seconds();
-  const auto wall_start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
+  const auto round = [&] {
     for (std::uint64_t job = 1; job <= sections; ++job) workers.submit({snapshot, job, true});
     for (std::uint64_t received = 0; received < sections;) {
       if (workers.try_receive()) {
         ++received;
       } else {
-        std::this_thread::sleep_for(std::chrono::microseconds(50));  // leaves the cores to the pool
+        // Leaves the cores to the pool: each waking poll takes a core from a
+        // mesher for a while, and a round of 1,000 jobs ends at most 1 ms late.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     }
-  }
+  };
+  // Untimed: fills the quad cache and grows each thread's heap, which a
+  // launcher has done long before.
+  round();
+  const double cpu_start = cpu_seconds();
+  const auto wall_start = std::chrono::steady_clock::now();
+  for (auto _ : state) round();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * sections));
-  state.counters["cores_busy"] = (cpu_seconds() - cpu_start) / wall;
+  const double cpu = cpu_seconds() - cpu_start;
+  state.counters["cores_busy"] = cpu / wall;
+  // Sections a second of CPU: the same for every count when no thread waits
+  // on another, however few cores the rest of the machine leaves the pool.
+  state.counters["per_cpu_second"] = static_cast<double>(state.iterations() * sections) / cpu;
   state.counters["hardware_threads"] = std::thread::hardware_concurrency();
 }
 BENCHMARK(BM_Workers)->ArgName("threads")->DenseRange(1, 5)->UseRealTime()->Unit(benchmark::kMillisecond);

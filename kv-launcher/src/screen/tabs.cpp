@@ -4,6 +4,7 @@
 #include "kelvarn_launcher/system.hpp"
 
 #include "kv_content/store.hpp"
+#include "kv_core/hash.hpp"
 #include "screen/parts.hpp"
 
 #include <fmt/format.h>
@@ -18,13 +19,9 @@ namespace {
 using kv_ui::cx::Rect;
 using model::Stage;
 
-constexpr kv_ui::cx::WidgetId text_id(std::string_view text) {
-  std::uint64_t hash = 0xcbf29ce484222325;
-  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
-  return hash;
+kv_ui::cx::WidgetId tab_id(std::string_view caption) {
+  return kv_ui::cx::widget_id(ids::tab, kv_core::hash::fnv1a64(caption));
 }
-
-kv_ui::cx::WidgetId tab_id(std::string_view caption) { return kv_ui::cx::widget_id(ids::tab, text_id(caption)); }
 
 std::uint64_t counter(const model::SharedCounter& shared) { return shared ? shared->load() : 0; }
 

@@ -40,13 +40,13 @@ int light_side(float value) {
   return side == 0 ? 0 : side == 1 ? 1 : 2;
 }
 
-// What light::blend gives for the occlusion at corner `corner` of the face:
-// its steps a + (b - a) may miss b by a bit, so they are taken as they stand.
-float corner_occlusion(const light::CornerSums& sums, std::uint8_t corner) {
-  const auto mix = [](float a, float b, float t) { return a + (b - a) * t; };
+// What light::blend gives for the occlusion at each corner of the face, by
+// corner: its steps a + (b - a) t, with t 0 or 1, give a, or a + (b - a),
+// which may miss b by a bit, so they are taken as they stand.
+std::array<float, 4> corner_occlusions(const light::CornerSums& sums) {
   const auto of = [&](std::size_t i) { return light::occlusions[sums.dark_at(i)]; };
-  const float g = static_cast<float>(corner & 1), b = static_cast<float>(corner >> 1);
-  return mix(mix(of(0), of(1), g), mix(of(2), of(3), g), b);
+  const float first = of(0), second = first + (of(1) - first), far_side = of(2) + (of(3) - of(2));
+  return {first, second, first + (of(2) - first), second + (far_side - second)};
 }
 
 // The quad's colour under tint R | G << 8 | B << 16, shaded.
@@ -213,13 +213,27 @@ void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad
     // Straight from the corners' sums: the levels are quarters, which add and
     // subtract exactly, so the blend's levels at a corner are the corner's.
     even = sums.even();
+    std::array<float, 4> by_corner;  // occlusion
+    if (even) {
+      by_corner.fill(light::occlusions[sums.dark_at(0)]);
+    } else {
+      by_corner = corner_occlusions(sums);
+    }
     std::array<int, 4> brightest;  // the brightness before occlusion, in quarters
     for (std::size_t i = 0; i < 4; ++i) {
       const std::uint8_t corner = flat ? 0 : prepared.light_corners[i];
-      const int sky = sums.level(corner) & 0xFF, block = std::max(sums.level(corner) >> 8, emission * 4);
-      lights[i] = {static_cast<std::uint8_t>(sky * 4), static_cast<std::uint8_t>(std::min(block * 4, 240)), flags, 0};
+      const std::uint32_t level = sums.level(corner);
+      int sky = static_cast<int>(level & 0xFF), block = static_cast<int>(level >> 8);
+      if (emission == 0) {
+        // Each level is at most 60 quarters: four times the pair is the two
+        // light bytes.
+        lights[i] = std::bit_cast<std::array<std::uint8_t, 4>>(level * 4 | std::uint32_t{flags} << 16);
+      } else {
+        block = std::max(block, emission * 4);
+        lights[i] = {static_cast<std::uint8_t>(sky * 4), static_cast<std::uint8_t>(std::min(block * 4, 240)), flags, 0};
+      }
       brightest[i] = std::max({sky, block, 4});
-      occlusion[i] = even ? light::occlusions[sums.dark_at(0)] : corner_occlusion(sums, corner);
+      occlusion[i] = by_corner[corner];
     }
     if (even && occlusion[0] == 1) {
       first = brightest[1] + brightest[3] > brightest[0] + brightest[2] ? 1 : 0;
@@ -252,16 +266,22 @@ void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad
   const auto origin = std::bit_cast<std::uint64_t>(
       std::array<std::int16_t, 4>{static_cast<std::int16_t>(cell.x * 1024), static_cast<std::int16_t>(cell.y * 1024),
                                   static_cast<std::int16_t>(cell.z * 1024), 0});
-  const auto write = [&](BlockVertex& vertex, std::size_t i) {
-    if (prepared.in_cell) {
-      vertex.pos_layer =
+  std::array<std::array<std::int16_t, 4>, 4> positions;
+  if (prepared.in_cell) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      positions[i] =
           std::bit_cast<std::array<std::int16_t, 4>>(origin + std::bit_cast<std::uint64_t>(prepared.pos_layer[i]));
-    } else {
+    }
+  } else {
+    for (std::size_t i = 0; i < 4; ++i) {
       // Within 2^10 blocks a float holds the sum of any cell and corner exactly.
       const glm::vec3 pos = glm::vec3(cell) + quad.corners[i];
-      vertex.pos_layer = {fixed(pos.x, 1024), fixed(pos.y, 1024), fixed(pos.z, 1024),
-                          static_cast<std::int16_t>(quad.layer)};
+      positions[i] = {fixed(pos.x, 1024), fixed(pos.y, 1024), fixed(pos.z, 1024),
+                      static_cast<std::int16_t>(quad.layer)};
     }
+  }
+  const auto write = [&](BlockVertex& vertex, std::size_t i) {
+    vertex.pos_layer = positions[i];
     vertex.uv = prepared.uv[i];
     vertex.color = colours[i];
     vertex.light = lights[i];

@@ -5,6 +5,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <array>
+
 namespace kv_render::mesh::fluid {
 
 using glm::vec2;
@@ -27,27 +29,58 @@ std::uint64_t pack(kv_core::block::BlockId block, std::uint8_t level) {
 // How high a fluid of `level` stands in its cell.
 float height_factor(std::uint8_t level) { return level >= 1 && level <= 7 ? static_cast<float>(8 - level) / 9 : full; }
 
-// What the surface of one fluid cell reads around it.
-struct Around {
-  const Registry& registry;
-  const BlockSource& source;
-  std::uint16_t block;
+// What the surface of one fluid cell reads of the 3 × 3 × 3 cells around it,
+// each read once: its corners share their cells.
+class Around {
+ public:
+  Around(const Registry& registry, const BlockSource& source, BlockPos centre, std::uint16_t block)
+      : block(block), registry_(registry), source_(source), centre_(centre) {}
 
-  std::uint64_t at(BlockPos pos) const { return fluid_at(registry, source, pos); }
+  // Each position within one cell of the centre along every axis.
+  std::uint64_t at(BlockPos pos) {
+    const std::size_t slot = slot_of(pos);
+    if (!(fluids_known_ >> slot & 1)) {
+      fluids_[slot] = fluid_at(registry_, source_, pos);
+      fluids_known_ |= 1u << slot;
+    }
+    return fluids_[slot];
+  }
   bool same(std::uint64_t fluid) const { return (fluid & 1) != 0 && fluid_block(fluid) == block; }
-  bool same_at(BlockPos pos) const { return same(at(pos)); }
-  std::uint32_t flags(BlockPos pos) const { return registry.flags_of(source.block_at(pos)); }
-  bool solid(BlockPos pos) const { return (flags(pos) & kv_core::block::flag::solid) != 0; }
-  bool opaque_cube(BlockPos pos) const {
+  bool same_at(BlockPos pos) { return same(at(pos)); }
+  bool solid(BlockPos pos) { return (flags(pos) & kv_core::block::flag::solid) != 0; }
+  bool opaque_cube(BlockPos pos) {
     constexpr std::uint32_t both = kv_core::block::flag::opaque | kv_core::block::flag::full_cube;
     return (flags(pos) & both) == both;
   }
+
+  const std::uint16_t block;
+
+ private:
+  std::size_t slot_of(BlockPos pos) const {
+    const BlockPos d = pos - centre_ + BlockPos(1);
+    return static_cast<std::size_t>(d.x + 3 * d.z + 9 * d.y);
+  }
+  std::uint32_t flags(BlockPos pos) {
+    const std::size_t slot = slot_of(pos);
+    if (!(flags_known_ >> slot & 1)) {
+      flags_[slot] = registry_.flags_of(source_.block_at(pos));
+      flags_known_ |= 1u << slot;
+    }
+    return flags_[slot];
+  }
+
+  const Registry& registry_;
+  const BlockSource& source_;
+  const BlockPos centre_;
+  std::array<std::uint64_t, 27> fluids_;
+  std::array<std::uint32_t, 27> flags_;
+  std::uint32_t fluids_known_ = 0, flags_known_ = 0;  // bit by slot
 };
 
 // The surface slopes down toward lower neighbours and toward open cells over
 // a lower fluid, where it spills. A neighbour's cell below counts as though
 // it were raised by a full cell: d = c - h_below + 8/9.
-vec2 flow(const Around& around, BlockPos pos, float own) {
+vec2 flow(Around& around, BlockPos pos, float own) {
   vec2 f(0);
   const auto pull = [&](Face side, vec2 direction) {
     const BlockPos next = kv_core::math::neighbour(pos, side);
@@ -75,6 +108,24 @@ quad::Quad make(const std::array<vec3, 4>& corners, const std::array<vec2, 4>& u
   return quad;
 }
 
+// The height of the surface at one top corner of the cell at the centre.
+float corner_height(Around& around, BlockPos pos, int dx, int dz) {
+  float sum = 0;
+  float total = 0;
+  for (const BlockPos cell : {pos, pos + BlockPos(dx, 0, 0), pos + BlockPos(0, 0, dz), pos + BlockPos(dx, 0, dz)}) {
+    const std::uint64_t fluid = around.at(cell);
+    if (around.same(fluid)) {
+      if (around.same_at(cell + BlockPos(0, 1, 0))) return 1;
+      const float weight = fluid_level(fluid) == 0 ? 10.0f : 1.0f;
+      sum += weight * height_factor(fluid_level(fluid));
+      total += weight;
+    } else if (!around.solid(cell)) {
+      total += 1;
+    }
+  }
+  return total > 0 ? sum / total : full;
+}
+
 }  // namespace
 
 std::uint64_t fluid_at(const Registry& registry, const BlockSource& source, BlockPos pos) {
@@ -94,34 +145,21 @@ std::uint64_t fluid_at(const Registry& registry, const BlockSource& source, Bloc
 
 float corner_height(const Registry& registry, const BlockSource& source, BlockPos pos, int dx, int dz,
                     std::uint16_t block) {
-  const Around around{registry, source, block};
-  float sum = 0;
-  float total = 0;
-  for (const BlockPos cell : {pos, pos + BlockPos(dx, 0, 0), pos + BlockPos(0, 0, dz), pos + BlockPos(dx, 0, dz)}) {
-    const std::uint64_t fluid = around.at(cell);
-    if (around.same(fluid)) {
-      if (around.same_at(cell + BlockPos(0, 1, 0))) return 1;
-      const float weight = fluid_level(fluid) == 0 ? 10.0f : 1.0f;
-      sum += weight * height_factor(fluid_level(fluid));
-      total += weight;
-    } else if (!around.solid(cell)) {
-      total += 1;
-    }
-  }
-  return total > 0 ? sum / total : full;
+  Around around(registry, source, pos, block);
+  return corner_height(around, pos, dx, dz);
 }
 
 void fluid_quads(const Registry& registry, const BlockSource& source, BlockPos pos, std::vector<quad::Quad>& quads) {
   const std::uint64_t fluid = fluid_at(registry, source, pos);
   if (!fluid) return;
-  const Around around{registry, source, fluid_block(fluid)};
+  Around around(registry, source, pos, fluid_block(fluid));
   const Block& block = registry.blocks[around.block];
   const auto& alternates = block.extra_textures;
   const auto still = alternates.empty() ? block.face_textures[2] : alternates[0];
   const auto flowing = alternates.size() > 1 ? alternates[1] : still;
   const std::size_t first = quads.size();
 
-  const auto height = [&](int dx, int dz) { return corner_height(registry, source, pos, dx, dz, around.block); };
+  const auto height = [&](int dx, int dz) { return corner_height(around, pos, dx, dz); };
   const float nw = height(-1, -1), ne = height(1, -1), se = height(1, 1), sw = height(-1, 1);
   const BlockPos above = pos + BlockPos(0, 1, 0);
   const BlockPos below = pos + BlockPos(0, -1, 0);

@@ -64,7 +64,7 @@ struct Workers::Pool {
   // back; until the queue closes.
   void run() {
     for (;;) {
-      std::optional<Work> work;
+      std::unique_ptr<Work> work;
       {
         std::unique_lock lock(jobs_mutex);
         job_ready.wait(lock, [&] { return closed || !jobs.empty(); });
@@ -99,7 +99,8 @@ struct Workers::Pool {
 
   std::mutex jobs_mutex;
   std::condition_variable job_ready;
-  std::deque<Work> jobs;
+  // Boxed: a snapshot is some 18 KB, which the lock need not wait to copy.
+  std::deque<std::unique_ptr<Work>> jobs;
   bool closed = false;
 
   std::mutex results_mutex;
@@ -127,9 +128,10 @@ Workers& Workers::operator=(Workers&&) noexcept = default;
 
 bool Workers::submit(Work work) {
   if (pool_->threads.empty()) return false;
+  auto boxed = std::make_unique<Work>(std::move(work));
   {
     std::lock_guard lock(pool_->jobs_mutex);
-    pool_->jobs.push_back(std::move(work));
+    pool_->jobs.push_back(std::move(boxed));
   }
   pool_->job_ready.notify_one();
   return true;

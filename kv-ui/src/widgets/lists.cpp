@@ -47,7 +47,9 @@ WidgetId button_row_id(std::string_view key, std::size_t index) {
   return widget_id(kv_core::hash::fnv1a64(key), index);
 }
 
-WidgetId keyed_id(std::string_view key, std::string_view name) { return widget_id(text_word(key), text_word(name)); }
+WidgetId keyed_id(std::string_view key, std::string_view name) {
+  return widget_id(kv_core::hash::fnv1a64(key), kv_core::hash::fnv1a64(name));
+}
 
 Cx::ListFrame Cx::row_list_frame(Rect rect, std::size_t rows, float row_height) {
   nine("ui_field", rect, 2);
