@@ -117,8 +117,9 @@ TEST(WorldList, TheButtonsActOnTheSelectedWorld) {
   run.draw();
   ASSERT_EQ(run.click("Create New World").stack.pushed,
             std::vector<std::type_index>{typeid(kv_ui::menus::create::CreateWorld)});
+  EXPECT_EQ(dynamic_cast<const kv_ui::menus::create::CreateWorld&>(*run.ui.stack().back().screen).name(),
+            "New World 2");
   run.draw();
-  EXPECT_TRUE(find_text(run.frame(), "New World 2")) << "the form offers the first free name";
   run.back();
   run.draw();
   EXPECT_EQ(run.click("Back").stack, (StackChange{1, {}}));

@@ -83,6 +83,8 @@ class CreateWorld final : public screen::Screen {
   void draw_item(cx::Cx& cx, cx::WidgetId id, Item item, cx::Rect rect);
 
   const OptionsCell& options() const { return options_; }
+  // The world name as it stands in its field.
+  const std::string& name() const { return name_.text; }
 
  private:
   void create(cx::Cx& cx);
