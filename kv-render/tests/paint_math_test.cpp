@@ -34,11 +34,11 @@ TEST(Relative, SubtractsBeforeNarrowing) {
 
 TEST(Rotations, RightHandedInDegrees) {
   const auto apply = [](const glm::mat4& matrix, glm::vec3 v) { return glm::vec3(matrix * glm::vec4(v, 1)); };
-  const auto near = [](glm::vec3 a, glm::vec3 b) { return glm::all(glm::lessThan(glm::abs(a - b), glm::vec3(1e-6f))); };
-  EXPECT_TRUE(near(apply(rotation_x(90), {0, 1, 0}), {0, 0, 1}));
-  EXPECT_TRUE(near(apply(rotation_y(90), {1, 0, 0}), {0, 0, -1}));
-  EXPECT_TRUE(near(apply(rotation_z(90), {1, 0, 0}), {0, 1, 0}));
-  EXPECT_TRUE(near(apply(translation({1, 2, 3}) * rotation_z(90), {1, 0, 0}), {1, 3, 3}));
+  const auto close_to = [](glm::vec3 a, glm::vec3 b) { return glm::all(glm::lessThan(glm::abs(a - b), glm::vec3(1e-6f))); };
+  EXPECT_TRUE(close_to(apply(rotation_x(90), {0, 1, 0}), {0, 0, 1}));
+  EXPECT_TRUE(close_to(apply(rotation_y(90), {1, 0, 0}), {0, 0, -1}));
+  EXPECT_TRUE(close_to(apply(rotation_z(90), {1, 0, 0}), {0, 1, 0}));
+  EXPECT_TRUE(close_to(apply(translation({1, 2, 3}) * rotation_z(90), {1, 0, 0}), {1, 3, 3}));
 }
 
 TEST(SortKey, PutsNaNLast) {

@@ -55,7 +55,7 @@ struct BlockPreview {
 // The paint of one block: per face in face order, 16 × 16 palette indices
 // (row × 16 + column; 0 unpainted), or none.
 struct BlockPaint {
-  std::array<std::optional<std::array<std::uint8_t, 256>>, 6> faces;
+  std::array<std::optional<std::array<std::uint8_t, 256>>, 6> faces{};
 };
 
 // Painted blocks by position, keyed as the section table is.

@@ -47,21 +47,21 @@ struct EntityEntry {
 // The game state of one world frame, filled by the host and only read by the
 // frame. The lists belong to the host and must outlive the frame.
 struct WorldView {
-  std::optional<std::uint32_t> own_entity;  // the player's own entry in `entities`
-  std::optional<kv_core::math::BlockPos> outlined_block;
+  std::optional<std::uint32_t> own_entity{};  // the player's own entry in `entities`
+  std::optional<kv_core::math::BlockPos> outlined_block{};
   camera::Look look;
   overlays::PaintCursor target;
   const kv_core::world::World* world = nullptr;
   const env::DimensionSky* dimension = nullptr;
-  std::span<const EntityEntry> entities;
-  std::span<const overlays::SelectionBox> boxes;
-  std::span<const overlays::BlockItem> block_items;
-  std::span<const arms::Streak> streaks;
+  std::span<const EntityEntry> entities{};
+  std::span<const overlays::SelectionBox> boxes{};
+  std::span<const overlays::BlockItem> block_items{};
+  std::span<const arms::Streak> streaks{};
   double world_time = 0;  // ticks, 24000 a day: the day cycle
   double clock = 0;       // the world's ticks with the fraction into the current one
   const viewmodel::HandView* held = nullptr;   // none: no first-person hand
   const overlays::PaintMap* paint_map = nullptr;
-  std::optional<overlays::Mining> mining;
+  std::optional<overlays::Mining> mining{};
   float rain = 0;  // read only when the dimension has weather
   float thunder = 0;
   float night_vision = 0;  // above 0 lifts the light table toward a pale green-white
@@ -74,7 +74,7 @@ struct SceneView {
   camera::Eye eye;
   env::DaySky sky;
   env::LightTable light_table{};
-  std::vector<kv_core::ui2d::Paint> paints;  // drawn under the draw list, in order
+  std::vector<kv_core::ui2d::Paint> paints{};  // drawn under the draw list, in order
   bool hand = false;                         // the hand batch was filled: the hand pass runs
 };
 

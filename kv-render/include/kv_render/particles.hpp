@@ -17,7 +17,7 @@ class Particles {
 // A burst of particles the host asks for between frames; the scene pass
 // spawns them in order.
 struct Burst {
-  std::string name;  // the particle's
+  std::string name{};  // the particle's
   glm::dvec3 position{0};
   std::uint32_t count = 0;
   float spread = 0;  // blocks

@@ -12,8 +12,8 @@ namespace kv_render::viewmodel {
 
 // The player's hands; the view model is drawn only when the world view holds one.
 struct HandView {
-  std::optional<kv_core::item::ItemStack> main;
-  std::optional<kv_core::item::ItemStack> off;
+  std::optional<kv_core::item::ItemStack> main{};
+  std::optional<kv_core::item::ItemStack> off{};
   float use_progress = 0;       // 0..1 while a use runs
   std::uint8_t use_kind = 255;  // 255: no use runs
   std::array<kv_core::item::ItemId, 4> worn{};  // head, chest, legs, feet; 0 for none

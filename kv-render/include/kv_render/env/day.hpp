@@ -14,8 +14,8 @@ using Rgb = std::array<float, 3>;
 
 // The sky of the world's dimension, handed in with the world view.
 struct DimensionSky {
-  std::optional<float> cloud_height;      // the cloud layer's underside; none: no clouds
-  std::optional<std::uint32_t> fixed_time;  // ticks replacing the world time
+  std::optional<float> cloud_height{};      // the cloud layer's underside; none: no clouds
+  std::optional<std::uint32_t> fixed_time{};  // ticks replacing the world time
   Rgb day_sky{};
   Rgb day_horizon{};
   Rgb night_sky{};
@@ -31,7 +31,7 @@ struct DimensionSky {
   bool has_stars = true;
   bool has_weather = true;  // rain and thunder reach the sky only when set
   bool has_sky = true;      // whether the sky is drawn at all
-  std::string ambient_particle;  // drifting in the air; empty for none
+  std::string ambient_particle{};  // drifting in the air; empty for none
 };
 
 enum class Medium : std::uint8_t { air, water, lava };
