@@ -21,7 +21,7 @@ TEST(NameChar, KeepsLettersAndDropsWhatNamesMustNotHold) {
 }
 
 TEST(Entity, ItemFramesLieFlatWhenLookingSteeply) {
-  kv_core::entity::Entity frame{kv_core::entity::item_frame_kind, {"glowing", "frame"}, 90, -60};
+  kv_core::entity::Entity frame{.kind = kv_core::entity::item_frame_kind, .tags = {"glowing", "frame"}, .yaw = 90, .pitch = -60};
   EXPECT_TRUE(frame.is_item_frame());
   EXPECT_EQ(frame.hung_face(), Face::up);
   frame.pitch = 60;
@@ -29,7 +29,7 @@ TEST(Entity, ItemFramesLieFlatWhenLookingSteeply) {
   frame.pitch = 45;
   EXPECT_EQ(frame.hung_face(), Face::west);
 
-  const kv_core::entity::Entity untagged{kv_core::entity::item_frame_kind, {"Frame"}, 0, -60};
+  const kv_core::entity::Entity untagged{.kind = kv_core::entity::item_frame_kind, .tags = {"Frame"}, .pitch = -60};
   EXPECT_FALSE(untagged.is_item_frame());
   EXPECT_EQ(untagged.hung_face(), Face::south);
 }
@@ -42,7 +42,7 @@ TEST(Entity, TurnsToTheNearestSideOfItsYaw) {
       {inf, Face::south}, {-inf, Face::south}, {1e30f, Face::south}, {-1e30f, Face::south},
   };
   for (const auto& [yaw, face] : cases) {
-    const kv_core::entity::Entity frame{kv_core::entity::item_frame_kind, {"frame"}, yaw, 0};
+    const kv_core::entity::Entity frame{.kind = kv_core::entity::item_frame_kind, .tags = {"frame"}, .yaw = yaw};
     EXPECT_EQ(frame.hung_face(), face) << yaw;
   }
 }

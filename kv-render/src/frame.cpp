@@ -2,6 +2,7 @@
 // read-back and the present.
 
 #include "kv_core/log.hpp"
+#include "kv_core/numeric.hpp"
 #include "kv_render/renderer.hpp"
 #include "kv_render/textures/sheet.hpp"
 
@@ -45,18 +46,20 @@ Globals world_globals(const paint::SceneView* scene, double time, std::uint32_t 
   Globals globals;
   globals.screen = {static_cast<float>(width), static_cast<float>(height), static_cast<float>(gui_scale), 0};
   if (!scene) return globals;
-  globals.view_proj = scene->view_proj;
-  globals.inv_view_proj = inverse(scene->view_proj);
-  for (std::size_t axis = 0; axis < 3; ++axis) {
-    const double block = std::floor(scene->camera[axis]);
-    globals.camera_block[axis] = static_cast<std::int32_t>(block);
-    globals.camera_frac[axis] = static_cast<float>(scene->camera[axis] - block);
+  const camera::Eye& eye = scene->eye;
+  std::memcpy(globals.view_proj.data(), glm::value_ptr(eye.view_proj), sizeof(globals.view_proj));
+  globals.inv_view_proj = inverse(globals.view_proj);
+  for (glm::length_t axis = 0; axis < 3; ++axis) {
+    const double block = std::floor(eye.position[axis]);
+    globals.camera_block[axis] = kv_core::numeric::saturate_cast<std::int32_t>(block);
+    globals.camera_frac[axis] = static_cast<float>(eye.position[axis] - block);
   }
-  globals.sky_color = {scene->sky[0], scene->sky[1], scene->sky[2], 1};
-  globals.horizon_color = {scene->horizon[0], scene->horizon[1], scene->horizon[2], 1};
-  globals.sunset_color = scene->sunset;
-  globals.sun_dir = {scene->sun_dir[0], scene->sun_dir[1], scene->sun_dir[2], 0};
-  globals.fog = {scene->fog_start, scene->fog_end, static_cast<float>(std::fmod(time, 3600.0)), 0};
+  const env::DaySky& sky = scene->sky;
+  globals.sky_color = {sky.sky[0], sky.sky[1], sky.sky[2], 1};
+  globals.horizon_color = {sky.horizon[0], sky.horizon[1], sky.horizon[2], 1};
+  globals.sunset_color = sky.sunset;
+  globals.sun_dir = {sky.sun_dir[0], sky.sun_dir[1], sky.sun_dir[2], 0};
+  globals.fog = {sky.fog_start, sky.fog_end, static_cast<float>(std::fmod(time, 3600.0)), 0};
   return globals;
 }
 
@@ -92,6 +95,13 @@ Picture unpad_picture(std::span<const std::byte> rows, std::uint32_t width, std:
   return picture;
 }
 
+double frame_step(std::optional<double>& previous_time, double time) {
+  const double since = previous_time ? time - *previous_time : 0.0;
+  const double step = since > 0 ? std::min(since, 0.1) : 0.0;  // NaN too
+  previous_time = time;
+  return step;
+}
+
 std::array<std::uint32_t, 2> Renderer::frame_size() const {
   if (const auto* window = std::get_if<WindowTarget>(&target)) {
     if (window->paused) return {window->pending_width, window->pending_height};
@@ -112,8 +122,7 @@ kv_core::Result<FrameStats, RenderError> Renderer::render(const FrameInput& inpu
   }
 
   const auto [width, height] = frame_size();
-  const double dt = previous_time ? std::clamp(input.time - *previous_time, 0.0, 0.1) : 0.0;
-  previous_time = input.time;
+  const double dt = frame_step(previous_time, input.time);
   if (width == 0 || height == 0) {
     particle_requests.clear();
     return FrameStats{};
@@ -125,7 +134,7 @@ kv_core::Result<FrameStats, RenderError> Renderer::render(const FrameInput& inpu
   hidden_outlines.clear();
 
   std::optional<paint::SceneView> scene;
-  if (input.world) scene = paint::paint_scene(*this, input, *input.world, width, height, dt);
+  if (input.world) scene = paint::paint_scene(*this, input, dt, width, height);
   const std::uint32_t gui_scale = std::max(input.gui_scale, 1u);
   gui::draw_gui({*sheet, font, input.time, width, height, gui_scale},
                 scene ? std::span<const kv_core::ui2d::Paint>(scene->paints) : std::span<const kv_core::ui2d::Paint>(),
@@ -213,7 +222,7 @@ kv_core::Result<FrameStats, RenderError> Renderer::render(const FrameInput& inpu
     auto pass = encoder.begin_render_pass(
         {.label = "world",
          .color = {.view = &world_view,
-                   .clear_value = scene ? kv_gpu::Color{scene->horizon[0], scene->horizon[1], scene->horizon[2], 1}
+                   .clear_value = scene ? kv_gpu::Color{scene->sky.horizon[0], scene->sky.horizon[1], scene->sky.horizon[2], 1}
                                         : background},
          .depth = kv_gpu::RenderPassDepthAttachment{.view = &depth.view, .store = kv_gpu::StoreOp::discard}});
     if (scene) {

@@ -2,8 +2,7 @@
 
 namespace kv_render::paint {
 
-SceneView paint_scene(renderer::Renderer&, const renderer::FrameInput&, const WorldView&, std::uint32_t, std::uint32_t,
-                      double) {
+SceneView paint_scene(renderer::Renderer&, const renderer::FrameInput&, double, std::uint32_t, std::uint32_t) {
   return {};
 }
 

@@ -156,7 +156,9 @@ TEST(UnpadPicture, DropsThePaddingSwapsBgraAndMakesEveryPixelOpaque) {
 
 TEST_F(Frame, AWorldViewWithAGlitchRunsThePostPass) {
   Renderer renderer = headless(32, 16);
-  kv_render::paint::WorldView world{6000, 1};
+  kv_render::paint::WorldView world;
+  world.world_time = 6000;
+  world.glitch = 1;
   DrawList list;
   list.fill({0, 0, 4, 4}, Color::rgba(255, 255, 255));
   renderer.want_picture = true;
@@ -166,6 +168,14 @@ TEST_F(Frame, AWorldViewWithAGlitchRunsThePostPass) {
   ASSERT_TRUE(renderer.post && renderer.post->picture);
   EXPECT_EQ(renderer.post->picture->width, 32u);
   ASSERT_TRUE(renderer.picture);
+}
+
+TEST(FrameStep, FirstIsZeroThenClamped) {
+  std::optional<double> previous;
+  const struct {
+    double time, step;
+  } frames[] = {{5, 0}, {5.05, 0.05}, {9, 0.1}, {8, 0}, {8, 0}, {std::nan(""), 0}};
+  for (const auto& [time, step] : frames) EXPECT_NEAR(kv_render::renderer::frame_step(previous, time), step, 1e-9) << time;
 }
 
 // Frames into a window on an X server of the tests' own.
@@ -239,6 +249,17 @@ TEST_F(WindowFrame, AWindowWithoutAreaDrawsNothingUntilResized) {
   ASSERT_TRUE(renderer.picture);
   EXPECT_EQ(renderer.picture->width, 40u);
   EXPECT_EQ(renderer.picture->bytes[0], 255);
+}
+
+TEST_F(WindowFrame, AFrameWithoutAreaDropsTheParticleRequests) {
+  Renderer renderer = windowed();
+  renderer.resize(64, 0);
+  renderer.particle_requests.push_back({"smoke", {0.5, 64, 0.5}, 4, 0.25f});
+  const kv_render::paint::WorldView world;
+  auto stats = renderer.render({&world, options, list, 1.0, 1});
+  ASSERT_TRUE(stats) << stats.error().text();
+  EXPECT_EQ(*stats, FrameStats{});
+  EXPECT_TRUE(renderer.particle_requests.empty());
 }
 
 TEST_F(WindowFrame, VsyncChangesReconfigureThePresentMode) {

@@ -43,6 +43,7 @@ struct MovingPart {
   block::StateId state = 0;
   std::uint8_t direction = 0;  // the face it moves towards
   std::uint8_t extending = 0;  // bit 0
+  std::uint8_t progress = 0;   // ticks of the move done
 
   friend bool operator==(const MovingPart&, const MovingPart&) = default;
 };

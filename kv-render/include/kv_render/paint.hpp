@@ -1,16 +1,27 @@
 #pragma once
 
 // The scene pass: what a world frame draws into the renderer's dynamic
-// batches, and what it tells the frame about the view. A stand-in until the
-// scene pass replaces it: a world frame draws nothing but the sky's colours
-// below, and keeps no state between frames beyond an empty particle system.
+// batches, and what it tells the frame about the view. For now it draws
+// nothing: a world frame shows only its clear colour.
 
+#include "kv_core/entity.hpp"
+#include "kv_core/math.hpp"
 #include "kv_core/ui2d.hpp"
+#include "kv_render/arms.hpp"
+#include "kv_render/camera.hpp"
+#include "kv_render/env/day.hpp"
+#include "kv_render/overlays.hpp"
 #include "kv_render/particles.hpp"
+#include "kv_render/viewmodel.hpp"
 
-#include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
+
+namespace kv_core::world {
+class World;
+}
 
 namespace kv_render::renderer {
 class Renderer;
@@ -24,28 +35,52 @@ struct SceneState {
   particles::Particles particles;
 };
 
-// The game state of one world frame; the frame itself reads only these.
+// One entity to draw, as the host places it this frame.
+struct EntityEntry {
+  const kv_core::entity::Entity* entity = nullptr;
+  glm::dvec3 position{0};
+  float body_yaw = 0;  // degrees
+  float head_yaw = 0;
+  float pitch = 0;
+};
+
+// The game state of one world frame, filled by the host and only read by the
+// frame. The lists belong to the host and must outlive the frame.
 struct WorldView {
-  double world_time = 0;  // ticks, 24000 a day
-  float glitch = 0;       // how strongly the post effect distorts the frame, 0..1
+  std::optional<std::uint32_t> own_entity{};  // the player's own entry in `entities`
+  std::optional<kv_core::math::BlockPos> outlined_block{};
+  camera::Look look;
+  overlays::PaintCursor target;
+  const kv_core::world::World* world = nullptr;
+  const env::DimensionSky* dimension = nullptr;
+  std::span<const EntityEntry> entities{};
+  std::span<const overlays::SelectionBox> boxes{};
+  std::span<const overlays::BlockItem> block_items{};
+  std::span<const arms::Streak> streaks{};
+  double world_time = 0;  // ticks, 24000 a day: the day cycle
+  double clock = 0;       // the world's ticks with the fraction into the current one
+  const viewmodel::HandView* held = nullptr;   // none: no first-person hand
+  const overlays::PaintMap* paint_map = nullptr;
+  std::optional<overlays::Mining> mining{};
+  float rain = 0;  // read only when the dimension has weather
+  float thunder = 0;
+  float night_vision = 0;  // above 0 lifts the light table toward a pale green-white
+  float glitch = 0;        // how strongly the post effect distorts the frame, 0..1
+  bool free_camera = false;  // the camera may sit inside blocks
 };
 
 // What the scene pass gives the frame.
 struct SceneView {
-  std::array<float, 16> view_proj{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
-  std::array<double, 3> camera{};  // in blocks
-  std::array<float, 3> sky{};
-  std::array<float, 3> horizon{};
-  std::array<float, 4> sunset{};  // rgb and strength
-  std::array<float, 3> sun_dir{0, 1, 0};
-  float fog_start = 0;
-  float fog_end = 0;
-  std::array<std::uint8_t, 1024> light_table{};  // 16 × 16 RGBA: block levels across, sky levels down
-  bool hand = false;                             // whether the hand pass runs
-  std::vector<kv_core::ui2d::Paint> paints;      // drawn under the draw list
+  camera::Eye eye;
+  env::DaySky sky;
+  env::LightTable light_table{};
+  std::vector<kv_core::ui2d::Paint> paints{};  // drawn under the draw list, in order
+  bool hand = false;                         // the hand batch was filled: the hand pass runs
 };
 
-SceneView paint_scene(renderer::Renderer& renderer, const renderer::FrameInput& input, const WorldView& world,
-                      std::uint32_t width, std::uint32_t height, double dt);
+// Called only for a frame with a world view; dt is in seconds, 0 on the first
+// frame and at most 0.1.
+SceneView paint_scene(renderer::Renderer& renderer, const renderer::FrameInput& frame, double dt, std::uint32_t width,
+                      std::uint32_t height);
 
 }  // namespace kv_render::paint

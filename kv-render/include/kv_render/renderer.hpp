@@ -105,6 +105,10 @@ struct FrameStats {
 Picture unpad_picture(std::span<const std::byte> rows, std::uint32_t width, std::uint32_t height,
                       std::uint32_t row_pitch, kv_gpu::TextureFormat format);
 
+// The seconds since the frame at `previous_time`, which becomes `time`: 0 for
+// the first frame, else clamped to 0..0.1 (a clock going back gives 0).
+double frame_step(std::optional<double>& previous_time, double time);
+
 // The eight vertex buffers rewritten every frame.
 struct FrameBuffers {
   buffers::GrowBuffer sky;
@@ -163,7 +167,7 @@ class Renderer {
   items::ItemModels items;
   paint::SceneState scene_state;
   std::vector<env::sky::Star> stars;
-  std::vector<particles::Burst> particle_requests;
+  std::vector<particles::Burst> particle_requests;  // the host's, drained by the scene pass; a frame of no size drops them
   dynamic::Batch sky;
   dynamic::Batch things;
   dynamic::Batch overlays;

@@ -1,0 +1,30 @@
+#pragma once
+
+// The first-person arm's pose, and the world's motion streaks.
+
+#include <glm/vec3.hpp>
+
+#include <array>
+#include <cstdint>
+
+namespace kv_render::arms {
+
+// Filled by the view model from the player's first-person hand state.
+struct ArmPose {
+  std::uint32_t swing = 0;   // 0 when the arm is not swinging
+  float swing_progress = 0;  // 0..1
+  float raise = 0;           // 0 low at the side, 1 up toward the centre of view
+  float kick = 0;            // 0..1: back toward the viewer, tipped up
+  float dip = 0;             // 0..1: dropped and turned inward
+};
+
+// A thin coloured ribbon between two points.
+struct Streak {
+  glm::dvec3 start{0};
+  glm::dvec3 end{0};
+  float width = 0;  // blocks
+  std::array<std::uint8_t, 4> rgba{};
+  bool lit = false;  // lit by the world light, else full bright
+};
+
+}  // namespace kv_render::arms

@@ -1,0 +1,37 @@
+#pragma once
+
+// The small arithmetic every scene function shares. Random numbers come from
+// kv_core::hash::splitmix64, float-to-integer conversions from
+// kv_core::numeric::saturate_cast.
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include <cmath>
+
+namespace kv_render::paint {
+
+// `value` clamped to lo..hi, and lo for NaN, so a bad number never reaches
+// the batches.
+constexpr float clamp_low(float value, float lo, float hi) {
+  if (!(value >= lo)) return lo;  // NaN too
+  return value > hi ? hi : value;
+}
+
+// A world position relative to the camera: subtracted in doubles, then
+// narrowed, so nothing shakes far from the origin.
+inline glm::vec3 relative(const glm::dvec3& position, const glm::dvec3& camera) {
+  return glm::vec3(position - camera);
+}
+
+// Translation and right-handed rotations about x, y and z, angles in degrees.
+glm::mat4 translation(const glm::vec3& offset);
+glm::mat4 rotation_x(float degrees);
+glm::mat4 rotation_y(float degrees);
+glm::mat4 rotation_z(float degrees);
+
+// A key sorting NaN after every number, so sorting by it stays a strict weak
+// order.
+inline float sort_key(float value) { return std::isnan(value) ? INFINITY : value; }
+
+}  // namespace kv_render::paint

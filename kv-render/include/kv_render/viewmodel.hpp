@@ -1,0 +1,25 @@
+#pragma once
+
+// What the world view tells the first-person view model.
+
+#include "kv_core/item.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace kv_render::viewmodel {
+
+// The player's hands; the view model is drawn only when the world view holds one.
+struct HandView {
+  std::optional<kv_core::item::ItemStack> main{};
+  std::optional<kv_core::item::ItemStack> off{};
+  float use_progress = 0;       // 0..1 while a use runs
+  std::uint8_t use_kind = 255;  // 255: no use runs
+  std::array<kv_core::item::ItemId, 4> worn{};  // head, chest, legs, feet; 0 for none
+  std::uint32_t weapon_view = 2;                // 2: none; else its reloading flag
+  std::array<float, 4> weapon{};                // the first is the reload progress
+  std::uint8_t skin_variant = 0;
+};
+
+}  // namespace kv_render::viewmodel
