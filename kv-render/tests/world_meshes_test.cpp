@@ -176,7 +176,7 @@ TEST_F(WorldMeshesTest, AnUrgentSectionOverridesTheJobRunningForIt) {
 }
 
 TEST_F(WorldMeshesTest, TurningSmoothLightDirtiesEverySectionOnce) {
-  auto& meshes = start();
+  auto& meshes = start(1);  // one thread: jobs start in the order they were sent
   kv_test::load_columns(world, {-1, -1}, {1, 1});
   fill({0, 3, 0});
   fill({0, 4, 0});
