@@ -40,6 +40,10 @@ tex = 'wool'
 id = 'cherry_leaves'
 tex = 'leaves'
 leaves = true
+[[block]]
+id = 'ladder'
+shape = 'ladder'
+tex = 'stone'
 )";
 
 constexpr std::string_view scene_items = R"(
@@ -199,6 +203,35 @@ at = [1, 0, -10]
 fill = 'b'
 )";
 
+constexpr std::string_view zombie_file = R"(
+id = 'zombie'
+name = 'Zombie'
+category = 'hostile'
+hitbox = [0.6, 1.95]
+anim = 'biped'
+palette = { g = '#608050', c = '#305060' }
+[[part]]
+name = 'head'
+size = [8, 8, 8]
+at = [-4, 24, -4]
+fill = 'g'
+[[part]]
+name = 'body'
+size = [8, 12, 4]
+at = [-4, 12, -2]
+fill = 'c'
+[[part]]
+name = 'leg_right'
+size = [4, 12, 4]
+at = [-4, 0, -2]
+fill = 'c'
+[[part]]
+name = 'leg_left'
+size = [4, 12, 4]
+at = [0, 0, -2]
+fill = 'c'
+)";
+
 kv_core::mobdef::Mob creature_of(std::string_view file, const kv_core::pixel::Palette& palette) {
   auto raw = kv_core::mobdef::RawMob::parse(file);
   if (!raw) {
@@ -248,7 +281,8 @@ std::shared_ptr<const kv_core::registry::Registry> scene_registry() {
   const kv_core::pixel::Palette& palette = builder.registry().palette;
   builder.mob(creature_of(player_file, palette))
       .mob(creature_of(sheep_file, palette))
-      .mob(creature_of(horse_file, palette));
+      .mob(creature_of(horse_file, palette))
+      .mob(creature_of(zombie_file, palette));
   add_helmet_garment(builder.registry());
   return std::make_shared<const kv_core::registry::Registry>(std::move(builder.registry()));
 }
