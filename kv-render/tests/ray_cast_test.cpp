@@ -1,6 +1,7 @@
 #include "kv_render/camera/ray_cast.hpp"
 #include "kv_test/block_world.hpp"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <array>
