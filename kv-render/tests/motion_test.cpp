@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,19 @@ TEST(Motion, TrackingDrivesTheWalkAndClimbCycles) {
     EXPECT_NEAR(state.walk_phase, frame.walk_phase, 1e-3f) << frame.step;
     EXPECT_FLOAT_EQ(state.vertical_speed, frame.vertical_speed) << frame.step;
     EXPECT_NEAR(state.climb_phase, frame.climb_phase, 1e-5f) << frame.step;
+  }
+}
+
+TEST(Motion, APositionThatIsNoNumberIsNotWalked) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  Motion motion;
+  motion.track(5, {0, 10, 0}, 1, 0.05f);
+  for (const glm::dvec3 position : {glm::dvec3{nan, nan, nan}, glm::dvec3{0.5, 10.5, 0}}) {
+    const State state = motion.track(5, position, 1, 0.05f);
+    EXPECT_EQ(state.walk_phase, 0);
+    EXPECT_EQ(state.climb_phase, 0);
+    EXPECT_EQ(state.vertical_speed, 0);
+    EXPECT_EQ(state.walk_amount, 0);
   }
 }
 
