@@ -28,6 +28,12 @@ constexpr std::uint16_t player_kind = 0;
 constexpr std::uint16_t creature_kind = 1;
 constexpr float half_pi = glm::pi<float>() / 2;
 
+// Flags that keep a figure out of a pose: a still player out of the ladder
+// probe, a creature out of its stance, a biped out of the fast fall.
+constexpr std::uint32_t no_ladder_probe = 1u << 0 | 1u << 3 | flags::riding | flags::sleeping;
+constexpr std::uint32_t no_stance = 1u << 0 | flags::crawling | flags::riding;
+constexpr std::uint32_t no_fast_fall = 1u << 3 | flags::crawling | flags::riding | flags::sleeping;
+
 float finite_or_zero(float value) { return std::isfinite(value) ? value : 0; }
 
 BlockPos cell_at(double x, double y, double z) {
@@ -95,11 +101,10 @@ pose::PoseInput pose_input(const Figure& figure, const motion::State& state, con
   const bool frozen = effective & flags::frozen;
   const float body_yaw = finite_or_zero(figure.body_yaw);
   const float roll = clamp_low(state.roll_time / 0.6f, 0, 1);
-  constexpr std::uint32_t braced = 1u << 0 | 1u << 3 | flags::riding | flags::sleeping;
 
   pose::PoseInput pose;
   if (biped) {
-    const bool probe = std::abs(state.vertical_speed) > 0.4f || (player && !(effective & braced));
+    const bool probe = std::abs(state.vertical_speed) > 0.4f || (player && !(effective & no_ladder_probe));
     pose.climbing = (effective & flags::climbing) || (probe && in_climbable(registry, blocks, at));
   }
   pose.climb_phase = pose.climbing ? state.climb_phase : 0;
@@ -122,11 +127,10 @@ pose::PoseInput pose_input(const Figure& figure, const motion::State& state, con
   pose.gesture5 = state.timer(Gesture::gesture5) > 0;
   pose.gesture3 = state.timer(Gesture::gesture3) > 0;
   pose.holding = holding && !(effective & flags::head_carry) && biped;
-  pose.creature_stance = creature && !(effective & (1u << 0 | flags::crawling | flags::riding));
+  pose.creature_stance = creature && !(effective & no_stance);
   pose.crawling = player && ((effective >> 4) & 7) == 1;  // crawling, neither riding nor sleeping
   pose.rolling = biped && roll > 0 && roll < 1;
-  pose.falling_fast = biped && state.vertical_speed < -12 && !(effective & (1u << 3 | flags::crawling | flags::riding |
-                                                                         flags::sleeping));
+  pose.falling_fast = biped && state.vertical_speed < -12 && !(effective & no_fast_fall);
   const std::string& category = figure.model->category;
   pose.angry = (effective & flags::angry) && creature && (category == "hostile" || category == "boss");
   return pose;
