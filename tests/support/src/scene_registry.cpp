@@ -44,6 +44,10 @@ tex = 'wool'
 id = 'cherry_leaves'
 tex = 'leaves'
 leaves = true
+[[block]]
+id = 'ladder'
+shape = 'ladder'
+tex = 'stone'
 )";
 
 constexpr std::string_view scene_items = R"(
@@ -112,6 +116,13 @@ std::string horse_file() {
          four_legs({4, 11, 4}, 6, -10, 'b');
 }
 
+std::string zombie_file() {
+  return "id = 'zombie'\nname = 'Zombie'\ncategory = 'hostile'\nhitbox = [0.6, 1.95]\nanim = 'biped'\n"
+         "palette = { g = '#608050', c = '#305060' }\n" +
+         part("head", {8, 8, 8}, {-4, 24, -4}, 'g') + part("body", {8, 12, 4}, {-4, 12, -2}, 'c') +
+         part("leg_right", {4, 12, 4}, {-4, 0, -2}, 'c') + part("leg_left", {4, 12, 4}, {0, 0, -2}, 'c');
+}
+
 kv_core::mobdef::Mob creature_of(std::string_view file, const kv_core::pixel::Palette& palette) {
   auto raw = kv_core::mobdef::RawMob::parse(file);
   if (!raw) {
@@ -161,7 +172,8 @@ std::shared_ptr<const kv_core::registry::Registry> scene_registry() {
   const kv_core::pixel::Palette& palette = builder.registry().palette;
   builder.mob(creature_of(player_file(), palette))
       .mob(creature_of(sheep_file(), palette))
-      .mob(creature_of(horse_file(), palette));
+      .mob(creature_of(horse_file(), palette))
+      .mob(creature_of(zombie_file(), palette));
   add_helmet_garment(builder.registry());
   return std::make_shared<const kv_core::registry::Registry>(std::move(builder.registry()));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The records of the day cycle and the light table: the dimension's sky, what
-// the scene pass hands the two, and the day cycle's result.
+// The day cycle and the light table: what the world's time, weather and the
+// camera's surroundings make of one world frame's lighting. Both are pure.
 
 #include <array>
 #include <cstdint>
@@ -60,6 +60,8 @@ struct DaySky {
   std::uint32_t moon_phase = 0;  // 0..7
   float fog_start = 0;           // blocks
   float fog_end = 0;
+
+  friend bool operator==(const DaySky&, const DaySky&) = default;
 };
 
 // What the scene pass hands the light table.
@@ -75,5 +77,14 @@ struct LightInput {
 
 // 16 × 16 RGBA8: row = sky level, column = block level.
 using LightTable = std::array<std::uint8_t, 1024>;
+
+// The frame's sky and horizon colours, sunset glow, sun direction, day light,
+// sun, moon and star visibility, moon phase and fog range. Tick 0 is sunrise,
+// 6000 noon; `input.sky` must not be null.
+DaySky day_cycle(const DayInput& input);
+
+// One colour per pair of sky and block light level, what every lit surface is
+// multiplied by; `input.sky` must not be null.
+LightTable light_table(const LightInput& input);
 
 }  // namespace kv_render::env

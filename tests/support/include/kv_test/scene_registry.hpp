@@ -12,13 +12,14 @@
 
 namespace kv_test {
 
-// Beside mesh_registry()'s blocks: fire, a furnace that can be lit, piston
-// and piston_head, sign and cherry_leaves (petals fall from them). Items:
+// Beside mesh_registry()'s blocks: fire, a furnace that can be lit, piston and
+// piston_head, sign, cherry_leaves (petals fall from them) and ladder. Items:
 // every block's, "stick" (a flat picture), "pickaxe" (a tool), "bow",
-// "crossbow", "helmet" (worn on the head, with a garment), "parachute" (worn
-// on the chest) and "gun_pistol" (a gun). Creatures: "player" (a biped of
-// head, body, arm_left, arm_right, leg_left, leg_right), "sheep" (a "body"
-// under its "wool") and "horse" (with a "muzzle" on its head).
+// "crossbow", "helmet" (worn on the head, with a garment), "parachute" (worn on
+// the chest) and "gun_pistol" (a gun). Creatures: "player" (a biped of head,
+// body, arm_left, arm_right, leg_left, leg_right), "sheep" (a "body" under its
+// "wool"), "horse" (with a "muzzle" on its head) and "zombie" (a hostile biped
+// of head, body and two legs, 32 units tall).
 std::shared_ptr<const kv_core::registry::Registry> scene_registry();
 
 }  // namespace kv_test
