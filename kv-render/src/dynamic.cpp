@@ -41,6 +41,16 @@ void Batch::textured(Material material, const Corners& corners, const UvRect& re
   quad(material, textured_quad(corners, rect, style));
 }
 
+void Batch::billboard(Material material, glm::vec3 centre, glm::vec3 right, glm::vec3 up, const UvRect& rect,
+                      const Style& style, float half_width, float half_height) {
+  const glm::vec3 across = right * half_width, above = up * half_height;
+  const auto corner = [](glm::vec3 p) { return std::array<float, 3>{p.x, p.y, p.z}; };
+  textured(material,
+           {corner(centre - across + above), corner(centre + across + above), corner(centre + across - above),
+            corner(centre - across - above)},
+           rect, style);
+}
+
 void Batch::clear() {
   vertices.clear();
   runs.clear();

@@ -12,6 +12,8 @@
 #include "kv_gpu/command.hpp"
 #include "kv_render/buffers.hpp"
 
+#include <glm/vec3.hpp>
+
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -107,6 +109,11 @@ struct Batch {
   // Corners top-left, top-right, bottom-right, bottom-left as seen from the
   // visible side; see textured_quad.
   void textured(Material material, const Corners& corners, const UvRect& rect, const Style& style);
+  // A quad facing the camera, `right` and `up` its axes: corners
+  // centre - w·right + h·up, centre + w·right + h·up, centre + w·right - h·up,
+  // centre - w·right - h·up (w, h the half width and height), then as textured.
+  void billboard(Material material, glm::vec3 centre, glm::vec3 right, glm::vec3 up, const UvRect& rect,
+                 const Style& style, float half_width, float half_height);
   void clear();
 
   // Records the batch's draws into an open pass: its vertices from `buffer`,

@@ -1,0 +1,70 @@
+#include "kv_render/entity/model.hpp"
+
+#include "kv_core/numeric.hpp"
+#include "kv_render/entity/skins.hpp"
+#include "kv_render/mesh/shapes.hpp"
+#include "kv_render/paint_math.hpp"
+
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace kv_render::entity {
+namespace {
+
+constexpr std::array<glm::vec3, 6> face_normals{{{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}}};
+constexpr float atlas_side = skins::skins_side;
+constexpr float uv_inset = 0.02f;
+
+// The face's normal turned by the matrix's 3 × 3 part and normalised; a
+// degenerate turn gives the zero vector (and so the dimmest shade).
+glm::vec3 turned_normal(const glm::mat4& matrix, glm::vec3 normal) {
+  const glm::vec3 turned = glm::mat3(matrix) * normal;
+  const float length = glm::length(turned);
+  if (!(length > 0) || !std::isfinite(length)) return glm::vec3(0);
+  return turned / length;
+}
+
+float face_shade(glm::vec3 n) {
+  const glm::vec3 squared = n * n;
+  const float up = n.y > 0 ? 1.0f : 0.5f;
+  const float weighted = squared.x * 0.6f + squared.y * up + squared.z * 0.8f;
+  return 0.2f + 0.8f * weighted / std::max(squared.x + squared.y + squared.z, 0.000001f);
+}
+
+std::uint8_t shaded(std::uint8_t channel, float shade) {
+  return kv_core::numeric::saturate_cast<std::uint8_t>(static_cast<float>(channel) * shade);
+}
+
+dynamic::UvRect inset_uv(const textures::atlas::AtlasRect& rect) {
+  return {(rect.x + uv_inset) / atlas_side, (rect.y + uv_inset) / atlas_side,
+          (rect.x + rect.width - uv_inset) / atlas_side, (rect.y + rect.height - uv_inset) / atlas_side};
+}
+
+}  // namespace
+
+void emit_cube(dynamic::Batch& batch, const glm::mat4& matrix, glm::vec3 min, glm::vec3 max, const FaceRects& rects,
+               const dynamic::Style& style) {
+  for (std::uint8_t face = 0; face < 6; ++face) {
+    if (!rects[face]) continue;
+    const mesh::shapes::Corners corners = mesh::shapes::face_corners(face, min, max, matrix);
+    const float shade = face_shade(turned_normal(matrix, face_normals[face]));
+    dynamic::Style face_style = style;
+    face_style.color.r = shaded(style.color.r, shade);
+    face_style.color.g = shaded(style.color.g, shade);
+    face_style.color.b = shaded(style.color.b, shade);
+    dynamic::Corners points;
+    for (std::size_t k = 0; k < 4; ++k) points[k] = {corners[k].x, corners[k].y, corners[k].z};
+    batch.textured({}, points, inset_uv(*rects[face]), face_style);
+  }
+}
+
+glm::mat4 model_matrix(glm::vec3 position, float yaw, const glm::mat4& parent, float scale) {
+  return parent * paint::translation(position) * paint::rotation_y(-yaw) * glm::scale(glm::mat4(1), glm::vec3(scale / 16));
+}
+
+}  // namespace kv_render::entity
