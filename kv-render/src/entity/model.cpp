@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 namespace kv_render::entity {
 namespace {
@@ -45,6 +47,28 @@ dynamic::UvRect inset_uv(const textures::atlas::AtlasRect& rect) {
           (rect.x + rect.width - uv_inset) / atlas_side, (rect.y + rect.height - uv_inset) / atlas_side};
 }
 
+// Part i of the posed model when `shown(i)`, for every part that the model,
+// the skin and the pose all cover.
+template <typename Shown>
+void draw_posed(dynamic::Batch& batch, std::span<const kv_core::mobdef::MobPart> parts, const skins::Skin& skin,
+                const pose::Pose& pose, const glm::mat4& parent, const dynamic::Style& style, Shown shown) {
+  const glm::mat4 root = parent * pose.root;
+  const std::size_t count = std::min({parts.size(), skin.faces.size(), pose.parts.size()});
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!shown(i)) continue;
+    const kv_core::mobdef::MobPart& part = parts[i];
+    const float grow = part.inflate + 0.005f * static_cast<float>(i);
+    const glm::vec3 at(part.at[0], part.at[1], part.at[2]);
+    const glm::vec3 size(part.size[0], part.size[1], part.size[2]);
+    glm::vec3 min = at - grow, max = at + size + grow;
+    if (skin.bare_body == i) {  // narrower, thinner and shorter; its feet stay
+      min += glm::vec3(1, 0, 0.5f);
+      max -= glm::vec3(1, 1.2f, 0.5f);
+    }
+    emit_cube(batch, root * pose.parts[i], min, max, skin.faces[i], style);
+  }
+}
+
 }  // namespace
 
 void emit_cube(dynamic::Batch& batch, const glm::mat4& matrix, glm::vec3 min, glm::vec3 max, const FaceRects& rects,
@@ -67,4 +91,31 @@ glm::mat4 model_matrix(glm::vec3 position, float yaw, const glm::mat4& parent, f
   return parent * paint::translation(position) * paint::rotation_y(-yaw) * glm::scale(glm::mat4(1), glm::vec3(scale / 16));
 }
 
+void living::draw_parts(dynamic::Batch& batch, std::span<const kv_core::mobdef::MobPart> parts, const skins::Skin& skin,
+                        const pose::Pose& pose, const glm::mat4& parent, const dynamic::Style& style,
+                        std::span<const std::uint8_t> hidden) {
+  draw_posed(batch, parts, skin, pose, parent, style, [&](std::size_t i) { return i >= hidden.size() || !hidden[i]; });
+}
+
 }  // namespace kv_render::entity
+
+namespace kv_render::viewmodel {
+
+void draw_arm_parts(dynamic::Batch& batch, std::span<const kv_core::mobdef::MobPart> parts,
+                    const entity::skins::Skin& skin, const entity::pose::Pose& pose, const glm::mat4& parent,
+                    const dynamic::Style& style, std::size_t chosen) {
+  // Walks up from part i; parent links lead only to smaller indices, so a
+  // malformed model cannot loop.
+  const auto below_chosen = [&](std::size_t i) {
+    std::size_t current = i;
+    while (current != chosen) {
+      const std::optional<std::size_t>& up = parts[current].parent;
+      if (!up || *up >= current) return false;
+      current = *up;
+    }
+    return true;
+  };
+  entity::draw_posed(batch, parts, skin, pose, parent, style, below_chosen);
+}
+
+}  // namespace kv_render::viewmodel
