@@ -1,5 +1,6 @@
 #include "kv_render/entity/model.hpp"
 
+#include "batch_quads.hpp"
 #include "kv_render/paint_math.hpp"
 
 #include <gtest/gtest.h>
@@ -50,10 +51,10 @@ TEST(Billboard, SpansTheCameraAxesAroundTheCentre) {
   EXPECT_EQ(batch.runs.front().material, (Material{0, 1, 1}));
 }
 
-// The red byte of each face's first vertex, faces in box order.
-std::array<std::uint8_t, 6> face_reds(const Batch& batch) {
-  std::array<std::uint8_t, 6> reds{};
-  for (std::size_t face = 0; face < 6; ++face) reds[face] = batch.vertices[face * 4].color.r;
+// The red byte of each face, faces in box order.
+std::vector<std::uint8_t> face_reds(const Batch& batch) {
+  std::vector<std::uint8_t> reds;
+  for (const BatchQuad& quad : batch_quads(batch)) reds.push_back(quad.colors[0].r);
   return reds;
 }
 
@@ -62,7 +63,7 @@ TEST(EmitCube, ShadesEachFaceByWhereItPoints) {
   const struct {
     const char* name;
     glm::mat4 matrix;
-    std::array<std::uint8_t, 6> reds;  // +z, -z, +x, -x, +y, -y
+    std::vector<std::uint8_t> reds;  // +z, -z, +x, -x, +y, -y
   } cases[] = {
       {"upright", glm::mat4(1), {214, 214, 173, 173, 255, 153}},
       {"turned a quarter about y", kv_render::paint::rotation_y(90), {173, 173, 214, 214, 255, 153}},
@@ -73,7 +74,6 @@ TEST(EmitCube, ShadesEachFaceByWhereItPoints) {
   for (const auto& c : cases) {
     Batch batch;
     emit_cube(batch, c.matrix, {0, 0, 0}, {1, 1, 1}, every_face({0, 0, 4, 4}), white);
-    ASSERT_EQ(batch.vertices.size(), 24u) << c.name;
     EXPECT_EQ(face_reds(batch), c.reds) << c.name;
     for (const DynamicVertex& vertex : batch.vertices) {
       EXPECT_EQ(vertex.color.g, vertex.color.r);
@@ -99,18 +99,21 @@ TEST(EmitCube, FacesTakeTheInsetRectAndTheCornersOfTheBox) {
   const glm::mat4 moved = glm::translate(glm::mat4(1), {10, 20, 30});
   const Style style{{TextureKind::skins}, Color::rgba(255, 255, 255), 7, 3, kv_render::dynamic::FLAG_HURT};
   emit_cube(batch, moved, {-4, 0, -2}, {4, 12, 2}, rects, style);
-  ASSERT_EQ(batch.vertices.size(), 4u) << "only the top has a rect";
+  const std::vector<BatchQuad> quads = batch_quads(batch);
+  ASSERT_EQ(quads.size(), 1u) << "only the top has a rect";
+  const BatchQuad& top = quads[0];
   const float l = 100.02f / 1024, t = 200.02f / 1024, r = 107.98f / 1024, b = 203.98f / 1024;
-  const std::array<std::array<float, 2>, 4> uvs{{{l, t}, {r, t}, {r, b}, {l, b}}};
+  const std::array<glm::vec2, 4> uvs{{{l, t}, {r, t}, {r, b}, {l, b}}};
   const std::array<glm::vec3, 4> corners{{{14, 32, 32}, {6, 32, 32}, {6, 32, 28}, {14, 32, 28}}};
   for (std::size_t k = 0; k < 4; ++k) {
-    const DynamicVertex& vertex = batch.vertices[k];
-    EXPECT_FLOAT_EQ(vertex.uv[0], uvs[k][0]) << k;
-    EXPECT_FLOAT_EQ(vertex.uv[1], uvs[k][1]) << k;
-    EXPECT_TRUE(near_point(position_of(vertex), corners[k])) << k;
-    EXPECT_EQ(vertex.light, (std::array<std::uint8_t, 4>{112, 48, kv_render::dynamic::FLAG_HURT, 0}));
-    EXPECT_EQ(vertex.tex, 2u << 16);
+    EXPECT_FLOAT_EQ(top.uv[k].x, uvs[k].x) << k;
+    EXPECT_FLOAT_EQ(top.uv[k].y, uvs[k].y) << k;
+    EXPECT_TRUE(near_point(top.corners[k], corners[k])) << k;
   }
+  EXPECT_EQ(top.sky, 7);
+  EXPECT_EQ(top.block, 3);
+  EXPECT_EQ(top.flags, kv_render::dynamic::FLAG_HURT);
+  EXPECT_EQ(top.texture, TextureKind::skins);
 }
 
 TEST(EmitCube, AlwaysTheAllZeroMaterialAndNothingWithoutRects) {
