@@ -94,6 +94,9 @@ struct UvRect {
 
 using Corners = std::array<std::array<float, 3>, 4>;
 
+// Four points as batch corners.
+Corners corners_of(const std::array<glm::vec3, 4>& points);
+
 // A quad with corner k at corners[k] and the rectangle's (left, top),
 // (right, top), (right, bottom), (left, bottom) in that order, every vertex
 // with the style's colour, light and texture.

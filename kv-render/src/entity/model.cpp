@@ -1,7 +1,6 @@
 #include "kv_render/entity/model.hpp"
 
 #include "kv_core/numeric.hpp"
-#include "kv_render/entity/skins.hpp"
 #include "kv_render/mesh/shapes.hpp"
 #include "kv_render/paint_math.hpp"
 
@@ -75,20 +74,19 @@ void emit_cube(dynamic::Batch& batch, const glm::mat4& matrix, glm::vec3 min, gl
                const dynamic::Style& style) {
   for (std::uint8_t face = 0; face < 6; ++face) {
     if (!rects[face]) continue;
-    const mesh::shapes::Corners corners = mesh::shapes::face_corners(face, min, max, matrix);
     const float shade = face_shade(turned_normal(matrix, face_normals[face]));
     dynamic::Style face_style = style;
     face_style.color.r = shaded(style.color.r, shade);
     face_style.color.g = shaded(style.color.g, shade);
     face_style.color.b = shaded(style.color.b, shade);
-    dynamic::Corners points;
-    for (std::size_t k = 0; k < 4; ++k) points[k] = {corners[k].x, corners[k].y, corners[k].z};
-    batch.textured({}, points, inset_uv(*rects[face]), face_style);
+    batch.textured({}, dynamic::corners_of(mesh::shapes::face_corners(face, min, max, matrix)), inset_uv(*rects[face]),
+                   face_style);
   }
 }
 
 glm::mat4 model_matrix(glm::vec3 position, float yaw, const glm::mat4& parent, float scale) {
-  return parent * paint::translation(position) * paint::rotation_y(-yaw) * glm::scale(glm::mat4(1), glm::vec3(scale / 16));
+  const glm::mat4 to_blocks = glm::scale(glm::mat4(1), glm::vec3(scale / 16));
+  return parent * paint::translation(position) * paint::rotation_y(-yaw) * to_blocks;
 }
 
 void living::draw_parts(dynamic::Batch& batch, std::span<const kv_core::mobdef::MobPart> parts, const skins::Skin& skin,
