@@ -128,19 +128,26 @@ kv_core::Result<FrameStats, RenderError> Renderer::render(const FrameInput& inpu
     return FrameStats{};
   }
 
-  textures::blocks::animate(blocks, queue, input.time * 20);
   for (dynamic::Batch* batch : {&sky, &things, &overlays, &name_tags, &hand}) batch->clear();
   outlines.clear();
   hidden_outlines.clear();
-
   std::optional<paint::SceneView> scene;
   if (input.world) scene = paint::paint_scene(*this, input, dt, width, height);
+  return draw_scene(input, scene ? &*scene : nullptr);
+}
+
+kv_core::Result<FrameStats, RenderError> Renderer::draw_scene(const FrameInput& input, const paint::SceneView* scene) {
+  auto* window = std::get_if<WindowTarget>(&target);
+  const auto [width, height] = frame_size();
+  if (width == 0 || height == 0) return FrameStats{};
+
+  textures::blocks::animate(blocks, queue, input.time * 20);
   const std::uint32_t gui_scale = std::max(input.gui_scale, 1u);
   gui::draw_gui({*sheet, font, input.time, width, height, gui_scale},
                 scene ? std::span<const kv_core::ui2d::Paint>(scene->paints) : std::span<const kv_core::ui2d::Paint>(),
                 input.draw_list, gui);
 
-  Globals globals = world_globals(scene ? &*scene : nullptr, input.time, width, height, gui_scale);
+  Globals globals = world_globals(scene, input.time, width, height, gui_scale);
   queue.write_buffer(binds.world_globals, 0, bytes_of(globals));
   if (scene)
     queue.write_texture({.texture = &binds.lightmap}, std::as_bytes(std::span(scene->light_table)), {0, 64, 16},
@@ -192,9 +199,9 @@ kv_core::Result<FrameStats, RenderError> Renderer::render(const FrameInput& inpu
   auto encoder = device.create_command_encoder("frame");
 
   // The post effect: the world and hand passes then draw into its picture.
-  const float glitch = input.world ? std::clamp(input.world->glitch, 0.0f, 1.0f) : 0.0f;
+  const float glitch = scene && input.world ? std::clamp(input.world->glitch, 0.0f, 1.0f) : 0.0f;
   pipelines::PostPicture* post_picture = nullptr;
-  if (scene && glitch > 0) {
+  if (glitch > 0) {
     if (!post) {
       auto built = pipelines::post_pipeline(device, format, pipelines::glitch_effect());
       if (built) post = std::move(*built);

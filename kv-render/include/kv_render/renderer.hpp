@@ -151,6 +151,11 @@ class Renderer {
   // set, and shows it. Fails with OutOfMemory when the surface has no memory
   // for the frame, ReadBack when the asked-for picture cannot be had.
   kv_core::Result<FrameStats, error::RenderError> render(const FrameInput& input);
+  // The frame of `scene` (none: no world) as render draws it once the scene
+  // pass has filled the batches and line lists: they are drawn as they
+  // stand. Tests of scene code fill them and call this in place of render;
+  // the frame clock does not advance.
+  kv_core::Result<FrameStats, error::RenderError> draw_scene(const FrameInput& input, const paint::SceneView* scene);
 
   kv_gpu::Instance instance;
   kv_gpu::Adapter adapter;

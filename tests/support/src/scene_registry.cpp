@@ -5,9 +5,13 @@
 #include "kv_test/mesh_world.hpp"
 #include "kv_test/registry.hpp"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <utility>
 #include <string_view>
 
 namespace kv_test {
@@ -64,140 +68,49 @@ kind = 'wear:chest'
 id = 'gun_pistol'
 )";
 
-constexpr std::string_view player_file = R"(
-id = 'player'
-name = 'Player'
-category = 'player'
-hitbox = [0.6, 1.8]
-anim = 'biped'
-palette = { s = '#c08060', c = '#3050a0', l = '#403020' }
-[[part]]
-name = 'head'
-size = [8, 8, 8]
-at = [-4, 24, -4]
-fill = 's'
-[[part]]
-name = 'body'
-size = [8, 12, 4]
-at = [-4, 12, -2]
-fill = 'c'
-[[part]]
-name = 'arm_right'
-size = [4, 12, 4]
-at = [-8, 12, -2]
-fill = 's'
-[[part]]
-name = 'arm_left'
-size = [4, 12, 4]
-at = [4, 12, -2]
-fill = 's'
-[[part]]
-name = 'leg_right'
-size = [4, 12, 4]
-at = [-4, 0, -2]
-fill = 'l'
-[[part]]
-name = 'leg_left'
-size = [4, 12, 4]
-at = [0, 0, -2]
-fill = 'l'
-)";
+// One box of a creature file, `parent` none when empty.
+std::string part(std::string_view name, std::array<int, 3> size, std::array<int, 3> at, char fill,
+                 std::string_view parent = {}, float inflate = 0) {
+  std::string text = fmt::format("[[part]]\nname = '{}'\nsize = [{}]\nat = [{}]\nfill = '{}'\n", name,
+                                 fmt::join(size, ", "), fmt::join(at, ", "), fill);
+  if (!parent.empty()) text += fmt::format("parent = '{}'\n", parent);
+  if (inflate != 0) text += fmt::format("inflate = {:.2f}\n", inflate);
+  return text;
+}
 
-constexpr std::string_view sheep_file = R"(
-id = 'sheep'
-name = 'Sheep'
-category = 'animal'
-hitbox = [0.9, 1.3]
-anim = 'quadruped'
-palette = { w = '#f0f0f0', s = '#d0b0a0' }
-[[part]]
-name = 'body'
-size = [8, 8, 14]
-at = [-4, 12, -7]
-fill = 's'
-[[part]]
-name = 'wool'
-parent = 'body'
-size = [8, 8, 14]
-at = [-4, 12, -7]
-inflate = 1.5
-fill = 'w'
-[[part]]
-name = 'head'
-size = [6, 6, 8]
-at = [-3, 16, 5]
-fill = 's'
-[[part]]
-name = 'leg_front_right'
-size = [4, 12, 4]
-at = [-4, 0, 3]
-fill = 's'
-[[part]]
-name = 'leg_front_left'
-size = [4, 12, 4]
-at = [0, 0, 3]
-fill = 's'
-[[part]]
-name = 'leg_back_right'
-size = [4, 12, 4]
-at = [-4, 0, -7]
-fill = 's'
-[[part]]
-name = 'leg_back_left'
-size = [4, 12, 4]
-at = [0, 0, -7]
-fill = 's'
-)";
+// Four legs `size` big, the front pair from `front` and the back pair from
+// `back` along z, the right ones on the negative x side.
+std::string four_legs(std::array<int, 3> size, int front, int back, char fill) {
+  std::string text;
+  for (const auto& [end, z] : {std::pair{"front", front}, std::pair{"back", back}}) {
+    text += part(fmt::format("leg_{}_right", end), size, {-size[0], 0, z}, fill);
+    text += part(fmt::format("leg_{}_left", end), size, {0, 0, z}, fill);
+  }
+  return text;
+}
 
-constexpr std::string_view horse_file = R"(
-id = 'horse'
-name = 'Horse'
-category = 'animal'
-hitbox = [1.4, 1.6]
-anim = 'quadruped'
-palette = { b = '#805030', d = '#402010' }
-[[part]]
-name = 'body'
-size = [10, 10, 22]
-at = [-5, 11, -11]
-fill = 'b'
-[[part]]
-name = 'head'
-size = [6, 14, 6]
-at = [-3, 17, 9]
-fill = 'b'
-[[part]]
-name = 'muzzle'
-parent = 'head'
-size = [4, 5, 6]
-at = [-2, 26, 15]
-fill = 'd'
-[[part]]
-name = 'tail'
-size = [2, 10, 2]
-at = [-1, 11, -13]
-fill = 'd'
-[[part]]
-name = 'leg_front_right'
-size = [4, 11, 4]
-at = [-5, 0, 6]
-fill = 'b'
-[[part]]
-name = 'leg_front_left'
-size = [4, 11, 4]
-at = [1, 0, 6]
-fill = 'b'
-[[part]]
-name = 'leg_back_right'
-size = [4, 11, 4]
-at = [-5, 0, -10]
-fill = 'b'
-[[part]]
-name = 'leg_back_left'
-size = [4, 11, 4]
-at = [1, 0, -10]
-fill = 'b'
-)";
+std::string player_file() {
+  return "id = 'player'\nname = 'Player'\ncategory = 'player'\nhitbox = [0.6, 1.8]\nanim = 'biped'\n"
+         "palette = { s = '#c08060', c = '#3050a0', l = '#403020' }\n" +
+         part("head", {8, 8, 8}, {-4, 24, -4}, 's') + part("body", {8, 12, 4}, {-4, 12, -2}, 'c') +
+         part("arm_right", {4, 12, 4}, {-8, 12, -2}, 's') + part("arm_left", {4, 12, 4}, {4, 12, -2}, 's') +
+         part("leg_right", {4, 12, 4}, {-4, 0, -2}, 'l') + part("leg_left", {4, 12, 4}, {0, 0, -2}, 'l');
+}
+
+std::string sheep_file() {
+  return "id = 'sheep'\nname = 'Sheep'\ncategory = 'animal'\nhitbox = [0.9, 1.3]\nanim = 'quadruped'\n"
+         "palette = { w = '#f0f0f0', s = '#d0b0a0' }\n" +
+         part("body", {8, 8, 14}, {-4, 12, -7}, 's') + part("wool", {8, 8, 14}, {-4, 12, -7}, 'w', "body", 1.5f) +
+         part("head", {6, 6, 8}, {-3, 16, 5}, 's') + four_legs({4, 12, 4}, 3, -7, 's');
+}
+
+std::string horse_file() {
+  return "id = 'horse'\nname = 'Horse'\ncategory = 'animal'\nhitbox = [1.4, 1.6]\nanim = 'quadruped'\n"
+         "palette = { b = '#805030', d = '#402010' }\n" +
+         part("body", {10, 10, 22}, {-5, 11, -11}, 'b') + part("head", {6, 14, 6}, {-3, 17, 9}, 'b') +
+         part("muzzle", {4, 5, 6}, {-2, 26, 15}, 'd', "head") + part("tail", {2, 10, 2}, {-1, 11, -13}, 'd') +
+         four_legs({4, 11, 4}, 6, -10, 'b');
+}
 
 kv_core::mobdef::Mob creature_of(std::string_view file, const kv_core::pixel::Palette& palette) {
   auto raw = kv_core::mobdef::RawMob::parse(file);
@@ -246,9 +159,9 @@ std::shared_ptr<const kv_core::registry::Registry> scene_registry() {
   }
   builder.items(scene_items);
   const kv_core::pixel::Palette& palette = builder.registry().palette;
-  builder.mob(creature_of(player_file, palette))
-      .mob(creature_of(sheep_file, palette))
-      .mob(creature_of(horse_file, palette));
+  builder.mob(creature_of(player_file(), palette))
+      .mob(creature_of(sheep_file(), palette))
+      .mob(creature_of(horse_file(), palette));
   add_helmet_garment(builder.registry());
   return std::make_shared<const kv_core::registry::Registry>(std::move(builder.registry()));
 }
