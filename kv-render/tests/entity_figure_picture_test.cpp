@@ -1,7 +1,7 @@
 #include "kv_render/entity/model.hpp"
+
 #include "kv_render/entity/shadow.hpp"
 #include "kv_render/paint_math.hpp"
-
 #include "offscreen_scene.hpp"
 
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ TEST(FigurePicture, FacesShowTheirSquaresShadedAndTheShadowDarkensTheGround) {
                                         root, style, {});
   kv_render::entity::living::draw_shadow(painter, feet, 0.8f);
 
-  const auto [stats, picture] = offscreen.draw(scene, "entity_figure_shadow");
+  const Picture picture = offscreen.draw(scene, "entity_figure_shadow").picture;
   const struct {
     const char* name;
     glm::dvec3 at;
