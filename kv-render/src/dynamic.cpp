@@ -16,6 +16,12 @@ std::array<std::uint8_t, 4> Style::light() const {
   return {level(sky), level(block), flags, 0};
 }
 
+Corners corners_of(const std::array<glm::vec3, 4>& points) {
+  Corners corners;
+  for (std::size_t k = 0; k < 4; ++k) corners[k] = {points[k].x, points[k].y, points[k].z};
+  return corners;
+}
+
 std::array<DynamicVertex, 4> textured_quad(const Corners& corners, const UvRect& rect, const Style& style) {
   const std::array<std::array<float, 2>, 4> uvs{{{rect.left, rect.top},
                                                  {rect.right, rect.top},
@@ -39,6 +45,15 @@ void Batch::quad(Material material, const std::array<DynamicVertex, 4>& quad) {
 
 void Batch::textured(Material material, const Corners& corners, const UvRect& rect, const Style& style) {
   quad(material, textured_quad(corners, rect, style));
+}
+
+void Batch::billboard(Material material, glm::vec3 centre, glm::vec3 right, glm::vec3 up, const UvRect& rect,
+                      const Style& style, float half_width, float half_height) {
+  const glm::vec3 across = right * half_width, above = up * half_height;
+  textured(material,
+           corners_of({centre - across + above, centre + across + above, centre + across - above,
+                       centre - across - above}),
+           rect, style);
 }
 
 void Batch::clear() {

@@ -12,6 +12,8 @@
 #include "kv_gpu/command.hpp"
 #include "kv_render/buffers.hpp"
 
+#include <glm/vec3.hpp>
+
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -92,6 +94,9 @@ struct UvRect {
 
 using Corners = std::array<std::array<float, 3>, 4>;
 
+// Four points as batch corners.
+Corners corners_of(const std::array<glm::vec3, 4>& points);
+
 // A quad with corner k at corners[k] and the rectangle's (left, top),
 // (right, top), (right, bottom), (left, bottom) in that order, every vertex
 // with the style's colour, light and texture.
@@ -107,6 +112,11 @@ struct Batch {
   // Corners top-left, top-right, bottom-right, bottom-left as seen from the
   // visible side; see textured_quad.
   void textured(Material material, const Corners& corners, const UvRect& rect, const Style& style);
+  // A quad facing the camera, `right` and `up` its axes: corners
+  // centre - w·right + h·up, centre + w·right + h·up, centre + w·right - h·up,
+  // centre - w·right - h·up (w, h the half width and height), then as textured.
+  void billboard(Material material, glm::vec3 centre, glm::vec3 right, glm::vec3 up, const UvRect& rect,
+                 const Style& style, float half_width, float half_height);
   void clear();
 
   // Records the batch's draws into an open pass: its vertices from `buffer`,

@@ -4,10 +4,13 @@
 // kv_core::hash::splitmix64, float-to-integer conversions from
 // kv_core::numeric::saturate_cast.
 
+#include "kv_core/numeric.hpp"
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include <cmath>
+#include <cstdint>
 
 namespace kv_render::paint {
 
@@ -22,6 +25,12 @@ constexpr float clamp_low(float value, float lo, float hi) {
 // narrowed, so nothing shakes far from the origin.
 inline glm::vec3 relative(const glm::dvec3& position, const glm::dvec3& camera) {
   return glm::vec3(position - camera);
+}
+
+// The block holding a world coordinate: floored, then saturated into 32 bits
+// (NaN gives 0).
+inline std::int32_t floor_cell(double coordinate) {
+  return kv_core::numeric::saturate_cast<std::int32_t>(std::floor(coordinate));
 }
 
 // Translation and right-handed rotations about x, y and z, angles in degrees.

@@ -4,14 +4,12 @@
 // one frame. The scene pass builds it once the particles have moved and drops
 // it when the frame's drawing is done; nothing keeps it past that.
 
+#include "kv_core/world.hpp"
 #include "kv_render/camera.hpp"
 #include "kv_render/world/frustum.hpp"
 
 #include <memory>
 
-namespace kv_core::world {
-class World;
-}
 namespace kv_gpu {
 class Queue;
 }
@@ -57,6 +55,11 @@ struct Painter {
   dynamic::Batch* name_tags = nullptr;
   float dt = 0;      // seconds since the last frame, 0..0.1
   float height = 0;  // of the frame, pixels
+
+  // The (sky, block) light of the world cell holding `position`: (0, 0) below
+  // the world, open sky (15, 0) above it, in an unloaded chunk and in an empty
+  // section.
+  kv_core::world::Light light(const glm::dvec3& position) const;
 };
 
 }  // namespace kv_render::paint

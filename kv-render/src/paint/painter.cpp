@@ -1,0 +1,11 @@
+#include "kv_render/paint/painter.hpp"
+
+#include "kv_render/paint_math.hpp"
+
+namespace kv_render::paint {
+
+kv_core::world::Light Painter::light(const glm::dvec3& position) const {
+  return world->light({floor_cell(position.x), floor_cell(position.y), floor_cell(position.z)});
+}
+
+}  // namespace kv_render::paint
