@@ -22,7 +22,6 @@ namespace {
 
 constexpr kv_core::log::Logger logger{"kv_render::mesh"};
 
-constexpr std::uint32_t snow_color = 240 | 246 << 8 | 255 << 16;
 // Texture coordinates move this far towards the quad's middle, so that
 // sampling never bleeds across the texture's edge.
 constexpr float uv_inset = 1.0f / 1024;
@@ -126,6 +125,15 @@ Prepared prepare(const Mesher& mesher, const Block& block, const quad::Quad& qua
   prepared.plain = shaded_colour(quad, 0xFFFFFF, prepared.shade);
   prepared.plain_bytes = occluded(prepared.plain, 1);
   prepared.list = list_for(mesher, block, quad);
+  prepared.cube = prepared.in_cell && prepared.on_light_corners &&
+                  !(quad.flags & (quad::flag::glow | quad::flag::double_sided));
+  for (std::size_t first = 0; first < 2; ++first) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::size_t vertex = (first + i) & 3;
+      prepared.written[first][i] = {std::bit_cast<std::uint64_t>(prepared.pos_layer[vertex]),
+                                    std::bit_cast<std::uint32_t>(prepared.uv[vertex]), prepared.light_corners[vertex]};
+    }
+  }
   return prepared;
 }
 
@@ -179,9 +187,7 @@ bool Emitter::warn_full() {
 void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad::Quad& quad, const Prepared& prepared,
                         bool fluid) {
   // Colour, shaded.
-  const bool snowed =
-      (quad.flags & quad::flag::overlay) && (kinds_[snapshot_.blocks[step(at, Face::up)]] & Mesher::kind_snow);
-  const std::uint32_t tint = snowed ? snow_color : snapshot_.tint(tints_, quad.tint, cell.x, cell.z);
+  const std::uint32_t tint = tint_of(cell, at, quad);
   const bool white = tint == 0xFFFFFF;
   const std::array<float, 3> shaded = white ? prepared.plain : shaded_colour(quad, tint, prepared.shade);
 
@@ -289,6 +295,65 @@ void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad
   for (std::size_t i = 0; i < 4; ++i) write(out[i], (first + i) & 3);
   if (reversed_too) {
     for (std::size_t i = 0; i < 4; ++i) write(out[4 + i], (first + (i ^ 1)) & 3);
+  }
+}
+
+void Emitter::emit_cube(BlockPos cell, std::size_t at, const quad::Quad& quad, const Prepared& prepared) {
+  const std::uint32_t tint = tint_of(cell, at, quad);
+  const bool white = tint == 0xFFFFFF;
+  const std::size_t from = quad.cull_face == quad::never_culled ? at : step(at, quad.light_face);
+  const light::CornerSums sums = (quad.flags & quad::flag::flat) || !smooth_
+                                     ? light::flat_sums(snapshot_.light[from])
+                                     : light::corner_sums_at(light_cells_.data(), from, quad.light_face);
+  const std::uint64_t brightest = sums.brightest();
+  const auto lane = [](std::uint64_t lanes, std::uint32_t corner) {
+    return static_cast<std::uint32_t>(lanes >> 16 * corner & 0xFFFF);
+  };
+  const std::array<Prepared::Written, 4>& vertices = prepared.written[0];
+
+  // Colour bytes and the diagonal as emit_kept works them out, by corner.
+  std::array<std::uint32_t, 4> colours;
+  std::size_t first;
+  if (sums.dark == 0) {
+    first = lane(brightest, vertices[1].corner) + lane(brightest, vertices[3].corner) >
+                    lane(brightest, vertices[0].corner) + lane(brightest, vertices[2].corner)
+                ? 1
+                : 0;
+    colours.fill(std::bit_cast<std::uint32_t>(
+        white ? prepared.plain_bytes : occluded(shaded_colour(quad, tint, prepared.shade), 1)));
+  } else {
+    const bool even = sums.even();
+    std::array<float, 4> occlusion;  // by corner
+    if (even) {
+      occlusion.fill(light::occlusions[sums.dark_at(0)]);
+    } else {
+      occlusion = corner_occlusions(sums);
+    }
+    std::array<float, 4> brightness;  // by vertex
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::uint32_t corner = vertices[i].corner;
+      brightness[i] = occlusion[corner] * (static_cast<float>(lane(brightest, corner)) / 4);
+    }
+    first = first_vertex(brightness);
+    const std::array<float, 3> shaded = white ? prepared.plain : shaded_colour(quad, tint, prepared.shade);
+    colours[0] = std::bit_cast<std::uint32_t>(occluded(shaded, occlusion[0]));
+    for (std::size_t corner = 1; corner < 4; ++corner) {
+      colours[corner] = even ? colours[0] : std::bit_cast<std::uint32_t>(occluded(shaded, occlusion[corner]));
+    }
+  }
+
+  if (!room_for_quad()) return;
+  BlockVertex* out = room(prepared.list, 4);
+  const auto origin = std::bit_cast<std::uint64_t>(
+      std::array<std::int16_t, 4>{static_cast<std::int16_t>(cell.x * 1024), static_cast<std::int16_t>(cell.y * 1024),
+                                  static_cast<std::int16_t>(cell.z * 1024), 0});
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Prepared::Written& written = prepared.written[first][i];
+    out[i].pos_layer = std::bit_cast<std::array<std::int16_t, 4>>(origin + written.pos_layer);
+    out[i].uv = std::bit_cast<std::array<std::int16_t, 2>>(written.uv);
+    out[i].color = std::bit_cast<std::array<std::uint8_t, 4>>(colours[written.corner]);
+    // Each level is at most 60 quarters: four times the pair is the two light bytes.
+    out[i].light = std::bit_cast<std::array<std::uint8_t, 4>>(lane(sums.levels, written.corner) * 4);
   }
 }
 

@@ -53,6 +53,17 @@ struct Prepared {
   std::array<float, 3> plain{};
   std::array<std::uint8_t, 4> plain_bytes{};
   List list = List::solid;
+  // A cube's face, as most kept quads are: in the cell, on the light cell's
+  // corners, neither glowing nor double-sided. Its vertices are written from
+  // written[first] when the split starts at vertex `first`, the position and
+  // uv ready to copy, the light and colour those of the vertex's corner.
+  struct Written {
+    std::uint64_t pos_layer = 0;
+    std::uint32_t uv = 0;
+    std::uint32_t corner = 0;
+  };
+  bool cube = false;
+  std::array<std::array<Written, 4>, 2> written{};
 };
 
 Prepared prepare(const Mesher& mesher, const kv_core::block::Block& block, const quad::Quad& quad);
@@ -74,7 +85,11 @@ class Emitter {
             const quad::Quad& quad, const Prepared& prepared, bool fluid) {
     const std::size_t at = snapshot::Snapshot::index(cell);
     if (quad.cull_face != quad::never_culled && culled(at, state, block, quad.cull_face)) return;
-    emit_kept(cell, at, state, quad, prepared, fluid);
+    if (prepared.cube && !fluid && !(kinds_[state] & Mesher::kind_emits)) {
+      emit_cube(cell, at, quad, prepared);
+    } else {
+      emit_kept(cell, at, state, quad, prepared, fluid);
+    }
   }
 
  private:
@@ -94,6 +109,16 @@ class Emitter {
                        std::uint8_t face) const;
   void emit_kept(kv_core::math::BlockPos cell, std::size_t at, kv_core::block::StateId state, const quad::Quad& quad,
                  const Prepared& prepared, bool fluid);
+  // The same for a Prepared::cube quad of a state that gives off no light,
+  // which emit_kept would light straight from the corners' sums.
+  void emit_cube(kv_core::math::BlockPos cell, std::size_t at, const quad::Quad& quad, const Prepared& prepared);
+  // R | G << 8 | B << 16: the biome's, or snow's for an overlay under snow.
+  std::uint32_t tint_of(kv_core::math::BlockPos cell, std::size_t at, const quad::Quad& quad) {
+    const bool snowed =
+        (quad.flags & quad::flag::overlay) && (kinds_[snapshot_.blocks[step(at, kv_core::math::Face::up)]] & Mesher::kind_snow);
+    return snowed ? snow_color : snapshot_.tint(tints_, quad.tint, cell.x, cell.z);
+  }
+  static constexpr std::uint32_t snow_color = 240 | 246 << 8 | 255 << 16;
   // Room for `count` more vertices at the end of list `list`: the lists are
   // sized ahead and written through, then cut by finish().
   vertex::BlockVertex* room(Prepared::List list, std::size_t count) {

@@ -93,6 +93,7 @@ Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
     if (block.shape.kind == ShapeKind::fluid) kind |= kind_fluid;
     if (kv_core::physics::is_water_plant(block)) kind |= kind_water_plant;
     if (extras::Extras::from_state(block)) kind |= kind_extras;
+    if (registry_->state_light[id] > 0) kind |= kind_emits;
     state_kinds_[state] = kind;
   }
   // Above grass, an id past the registry's reads as its last state.

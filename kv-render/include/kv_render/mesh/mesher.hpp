@@ -80,6 +80,7 @@ class Mesher {
   static constexpr std::uint16_t kind_fluid = 64;
   static constexpr std::uint16_t kind_water_plant = 128;  // drawn in the water around it
   static constexpr std::uint16_t kind_extras = 256;       // may add extras without a block entity
+  static constexpr std::uint16_t kind_emits = 512;        // gives off light
 
   // The quads of a state that depends on nothing else, built and prepared
   // for the emit step on first use.
