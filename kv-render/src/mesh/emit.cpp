@@ -186,6 +186,7 @@ bool Emitter::warn_full() {
 
 void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad::Quad& quad, const Prepared& prepared,
                         bool fluid) {
+  if (prepared.cube && !fluid && !(kinds_[state] & Mesher::kind_emits)) return emit_cube(cell, at, quad, prepared);
   // Colour, shaded.
   const std::uint32_t tint = tint_of(cell, at, quad);
   const bool white = tint == 0xFFFFFF;
@@ -295,6 +296,22 @@ void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad
   for (std::size_t i = 0; i < 4; ++i) write(out[i], (first + i) & 3);
   if (reversed_too) {
     for (std::size_t i = 0; i < 4; ++i) write(out[4 + i], (first + (i ^ 1)) & 3);
+  }
+}
+
+void Emitter::emit_picked(BlockPos cell, StateId state, const Block& block, const quad::Quad* quads,
+                          const Prepared* prepared, std::uint32_t picked) {
+  const std::size_t at = Snapshot::index(cell);
+  const bool emits = kinds_[state] & Mesher::kind_emits;
+  for (; picked != 0; picked &= picked - 1) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(picked));
+    const quad::Quad& quad = quads[i];
+    if (quad.cull_face != quad::never_culled && culled(at, state, block, quad.cull_face)) continue;
+    if (prepared[i].cube && !emits) {
+      emit_cube(cell, at, quad, prepared[i]);
+    } else {
+      emit_kept(cell, at, state, quad, prepared[i], false);
+    }
   }
 }
 

@@ -85,12 +85,12 @@ class Emitter {
             const quad::Quad& quad, const Prepared& prepared, bool fluid) {
     const std::size_t at = snapshot::Snapshot::index(cell);
     if (quad.cull_face != quad::never_culled && culled(at, state, block, quad.cull_face)) return;
-    if (prepared.cube && !fluid && !(kinds_[state] & Mesher::kind_emits)) {
-      emit_cube(cell, at, quad, prepared);
-    } else {
-      emit_kept(cell, at, state, quad, prepared, fluid);
-    }
+    emit_kept(cell, at, state, quad, prepared, fluid);
   }
+  // emit() for quads[i] prepared as prepared[i], a cached state's, for each
+  // bit i of `picked`.
+  void emit_picked(kv_core::math::BlockPos cell, kv_core::block::StateId state, const kv_core::block::Block& block,
+                   const quad::Quad* quads, const Prepared* prepared, std::uint32_t picked);
 
  private:
   // The cell of index `at` is one of the section's own, so its neighbours,
@@ -110,8 +110,9 @@ class Emitter {
   void emit_kept(kv_core::math::BlockPos cell, std::size_t at, kv_core::block::StateId state, const quad::Quad& quad,
                  const Prepared& prepared, bool fluid);
   // The same for a Prepared::cube quad of a state that gives off no light,
-  // which emit_kept would light straight from the corners' sums.
-  void emit_cube(kv_core::math::BlockPos cell, std::size_t at, const quad::Quad& quad, const Prepared& prepared);
+  // lit straight from the corners' sums.
+  // Inline into the loop of emit_picked, where most quads meet it.
+  [[gnu::always_inline]] inline void emit_cube(kv_core::math::BlockPos cell, std::size_t at, const quad::Quad& quad, const Prepared& prepared);
   // R | G << 8 | B << 16: the biome's, or snow's for an overlay under snow.
   std::uint32_t tint_of(kv_core::math::BlockPos cell, std::size_t at, const quad::Quad& quad) {
     const bool snowed =

@@ -226,7 +226,7 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
     for (std::size_t face = 0; face < 6; ++face) {
       kept |= cached_cell.culled_by[face] & (0u - (~cell.hidden >> face & 1u));
     }
-    for (; kept != 0; kept &= kept - 1) emit(static_cast<std::size_t>(std::countr_zero(kept)));
+    emitter.emit_picked(pos, cell.state, *cached_cell.block, cached_cell.quads.data(), cached_cell.prepared.data(), kept);
     for (std::size_t i = 32; i < cached_cell.quads.size(); ++i) {
       const std::uint8_t face = cached_cell.quads[i].cull_face;
       if (face >= 6 || !(cell.hidden >> face & 1)) emit(i);
