@@ -168,36 +168,40 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
         if ((kind & kind_extras) || (!snapshot.entities.empty() && snapshot.entity({x, y, z}))) {
           mesh.extras.collect(snapshot, *registry_, {x, y, z}, state);
         }
-        const std::size_t placed_before = placed.size();
-        const BlockPos pos = snapshot.origin() + BlockPos{x, y, z};
-        if (kind & (kind_fluid | kind_water_plant)) {
-          // A water plant stands in the water it finds beside or above it.
-          if (const std::uint64_t fluid = fluid::fluid_at(*registry_, snapshot, pos)) {
-            quads.clear();
-            fluid::fluid_quads(*registry_, snapshot, pos, quads);
-            place(registry_->blocks[fluid::fluid_block(fluid)], true);
+        // Quads built at this cell's place, drawn before its cached ones.
+        std::uint32_t placed_here = 0;
+        if (kind & (kind_fluid | kind_water_plant | kind_rebuilt)) {
+          const std::size_t placed_before = placed.size();
+          const BlockPos pos = snapshot.origin() + BlockPos{x, y, z};
+          if (kind & (kind_fluid | kind_water_plant)) {
+            // A water plant stands in the water it finds beside or above it.
+            if (const std::uint64_t fluid = fluid::fluid_at(*registry_, snapshot, pos)) {
+              quads.clear();
+              fluid::fluid_quads(*registry_, snapshot, pos, quads);
+              place(registry_->blocks[fluid::fluid_block(fluid)], true);
+            }
           }
-        }
-        if ((kind & kind_rebuilt) && !(kind & kind_fluid)) {
-          const Block& block = registry_->block_of(state);
-          quads.clear();
-          shapes::shape_quads({*registry_, snapshot, block, state, snapshot.entity({x, y, z}), pos, true}, quads);
-          place(block, false);
+          if ((kind & kind_rebuilt) && !(kind & kind_fluid)) {
+            const Block& block = registry_->block_of(state);
+            quads.clear();
+            shapes::shape_quads({*registry_, snapshot, block, state, snapshot.entity({x, y, z}), pos, true}, quads);
+            place(block, false);
+          }
+          placed_here = static_cast<std::uint32_t>(placed.size() - placed_before);
         }
         const auto cell = [&](std::uint8_t hidden, bool cached) {
           const auto small = [](auto value) { return static_cast<std::uint8_t>(value); };
-          return Visible{static_cast<std::uint16_t>(at), state, small(x), small(y), small(z), hidden, cached,
-                         static_cast<std::uint32_t>(placed.size() - placed_before)};
+          return Visible{static_cast<std::uint16_t>(at), state, small(x), small(y), small(z), hidden, cached, placed_here};
         };
         if (kind & (kind_rebuilt | kind_fluid)) {
-          if (placed.size() != placed_before) visible.push_back(cell(0, false));
+          if (placed_here != 0) visible.push_back(cell(0, false));
           continue;
         }
         const CacheCell& cached_cell = cached(state, snapshot);
         const std::uint8_t hidden = hidden_faces(snapshot, at);
         // Most blocks of a section are buried: skip their quads at once, but
         // not the water a water plant stands in.
-        if (cached_cell.all_cullable && hidden == 0x3F && placed.size() == placed_before) continue;
+        if (cached_cell.all_cullable && hidden == 0x3F && placed_here == 0) continue;
         visible.push_back(cell(hidden, true));
         // The bytes of the quads the neighbours leave, summed by a multiply.
         for (std::size_t list = 0; list < 3; ++list) {
