@@ -29,16 +29,6 @@ struct CornerSums {
   std::uint8_t dark_at(std::size_t corner) const { return static_cast<std::uint8_t>(dark >> 16 * corner & 15); }
   // Whether every corner has the same cells dark.
   bool even() const { return dark == (dark & 0xFFFF) * lanes; }
-  // By corner, the larger of its sky and block sums, at least 4 (a level of
-  // 1). Each byte is below 256, so no lane borrows from the next.
-  std::uint64_t brightest() const {
-    constexpr std::uint64_t low_bytes = 0x00FF * lanes, carries = 0x0100 * lanes;
-    const auto larger = [](std::uint64_t a, std::uint64_t b) {
-      const std::uint64_t a_lanes = (((a | carries) - b) >> 8 & lanes) * 0xFFFF;  // where a >= b
-      return (a & a_lanes) | (b & ~a_lanes);
-    };
-    return larger(larger(levels & low_bytes, levels >> 8 & low_bytes), 4 * lanes);
-  }
 };
 
 // Light bytes as sky | block << 8, so that four sum without carries.

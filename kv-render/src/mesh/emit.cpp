@@ -322,18 +322,17 @@ void Emitter::emit_cube(BlockPos cell, std::size_t at, const quad::Quad& quad, c
   const light::CornerSums sums = (quad.flags & quad::flag::flat) || !smooth_
                                      ? light::flat_sums(snapshot_.light[from])
                                      : light::corner_sums_at(light_cells_.data(), from, quad.light_face);
-  const std::uint64_t brightest = sums.brightest();
-  const auto lane = [](std::uint64_t lanes, std::uint32_t corner) {
-    return static_cast<std::uint32_t>(lanes >> 16 * corner & 0xFFFF);
-  };
+  const auto level = [&](std::uint32_t corner) { return static_cast<std::uint32_t>(sums.levels >> 16 * corner & 0xFFFF); };
+  // The larger of the corner's sky and block sums, at least 4 (a level of 1).
+  const auto brightest = [&](std::uint32_t corner) { return std::max({level(corner) & 0xFF, level(corner) >> 8, 4u}); };
   const std::array<Prepared::Written, 4>& vertices = prepared.written[0];
 
   // Colour bytes and the diagonal as emit_kept works them out, by corner.
   std::array<std::uint32_t, 4> colours;
   std::size_t first;
   if (sums.dark == 0) {
-    first = lane(brightest, vertices[1].corner) + lane(brightest, vertices[3].corner) >
-                    lane(brightest, vertices[0].corner) + lane(brightest, vertices[2].corner)
+    first = brightest(vertices[1].corner) + brightest(vertices[3].corner) >
+                    brightest(vertices[0].corner) + brightest(vertices[2].corner)
                 ? 1
                 : 0;
     colours.fill(std::bit_cast<std::uint32_t>(
@@ -349,7 +348,7 @@ void Emitter::emit_cube(BlockPos cell, std::size_t at, const quad::Quad& quad, c
     std::array<float, 4> brightness;  // by vertex
     for (std::size_t i = 0; i < 4; ++i) {
       const std::uint32_t corner = vertices[i].corner;
-      brightness[i] = occlusion[corner] * (static_cast<float>(lane(brightest, corner)) / 4);
+      brightness[i] = occlusion[corner] * (static_cast<float>(brightest(corner)) / 4);
     }
     first = first_vertex(brightness);
     const std::array<float, 3> shaded = white ? prepared.plain : shaded_colour(quad, tint, prepared.shade);
@@ -370,7 +369,7 @@ void Emitter::emit_cube(BlockPos cell, std::size_t at, const quad::Quad& quad, c
     out[i].uv = std::bit_cast<std::array<std::int16_t, 2>>(written.uv);
     out[i].color = std::bit_cast<std::array<std::uint8_t, 4>>(colours[written.corner]);
     // Each level is at most 60 quarters: four times the pair is the two light bytes.
-    out[i].light = std::bit_cast<std::array<std::uint8_t, 4>>(lane(sums.levels, written.corner) * 4);
+    out[i].light = std::bit_cast<std::array<std::uint8_t, 4>>(level(written.corner) * 4);
   }
 }
 
