@@ -29,27 +29,17 @@ struct Mesher::CacheCell {
   std::vector<quad::Quad> quads;
   std::vector<Prepared> prepared;  // one a quad
   bool all_cullable = true;        // every quad has a cull face
-  // Bit i: quad i, one of the first 32, has cull face f; never culled last.
-  std::array<std::uint32_t, 7> culled_by{};
-  // Quads by list: byte f of those culled by face f, byte 6 of those never
-  // culled (a double-sided quad counts twice).
-  std::array<std::uint64_t, 3> quads_by_face{};
+  // What the neighbours leave of the quads, by the faces they hide (bit f:
+  // face f): which of the first 32, a bit each, and the vertices of all of
+  // them by Prepared::List.
+  struct Left {
+    std::uint32_t quads = 0;
+    std::array<std::uint32_t, 3> vertices{};
+  };
+  std::vector<Left> left;  // 64
 };
 
 namespace {
-
-// All ones in byte f for each face f not hidden by the mask's bit f, and in
-// byte 6, which counts the quads never culled.
-constexpr std::array<std::uint64_t, 64> unhidden_bytes = [] {
-  std::array<std::uint64_t, 64> bytes{};
-  for (std::size_t hidden = 0; hidden < bytes.size(); ++hidden) {
-    bytes[hidden] = std::uint64_t{0xFF} << 48;
-    for (std::size_t face = 0; face < 6; ++face) {
-      if (!(hidden >> face & 1)) bytes[hidden] |= std::uint64_t{0xFF} << 8 * face;
-    }
-  }
-  return bytes;
-}();
 
 // A cell of the section with quads to emit, in the order met.
 struct Visible {
@@ -112,14 +102,17 @@ const Mesher::CacheCell& Mesher::cached(StateId state, const Snapshot& snapshot)
     cell.block = &registry_->block_of(state);
     shapes::shape_quads({*registry_, snapshot, *cell.block, state, nullptr, {0, 0, 0}, true}, cell.quads);
     cell.prepared.reserve(cell.quads.size());
-    for (const quad::Quad& quad : cell.quads) {
+    cell.left.resize(64);
+    for (std::size_t i = 0; i < cell.quads.size(); ++i) {
+      const quad::Quad& quad = cell.quads[i];
       const Prepared& prepared = cell.prepared.emplace_back(prepare(*this, *cell.block, quad));
       cell.all_cullable = cell.all_cullable && quad.cull_face != quad::never_culled;
-      const std::size_t index = cell.prepared.size() - 1;
-      if (index < 32) cell.culled_by[std::min<std::size_t>(quad.cull_face, 6)] |= std::uint32_t{1} << index;
-      cell.quads_by_face[static_cast<std::size_t>(prepared.list)] +=
-          std::uint64_t{quad.flags & quad::flag::double_sided ? 2u : 1u}
-          << 8 * std::min(quad.cull_face, std::uint8_t{6});
+      for (std::size_t hidden = 0; hidden < cell.left.size(); ++hidden) {
+        if (quad.cull_face < 6 && (hidden >> quad.cull_face & 1)) continue;
+        CacheCell::Left& left = cell.left[hidden];
+        if (i < 32) left.quads |= std::uint32_t{1} << i;
+        left.vertices[static_cast<std::size_t>(prepared.list)] += quad.flags & quad::flag::double_sided ? 8 : 4;
+      }
     }
     cell.ready.store(true, std::memory_order_release);
   });
@@ -203,10 +196,8 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
         // not the water a water plant stands in.
         if (cached_cell.all_cullable && hidden == 0x3F && placed_here == 0) continue;
         visible.push_back(cell(hidden, true));
-        // The bytes of the quads the neighbours leave, summed by a multiply.
-        for (std::size_t list = 0; list < 3; ++list) {
-          expected[list] += 4 * ((cached_cell.quads_by_face[list] & unhidden_bytes[hidden]) * 0x0101010101010101 >> 56);
-        }
+        const CacheCell::Left& left = cached_cell.left[hidden];
+        for (std::size_t list = 0; list < 3; ++list) expected[list] += left.vertices[list];
       }
     }
   }
@@ -226,11 +217,8 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
     };
     // The quads whose neighbour does not hide them, picked by bits: whether
     // a face is hidden is a coin toss the branch predictor loses.
-    std::uint32_t kept = cached_cell.culled_by[6];
-    for (std::size_t face = 0; face < 6; ++face) {
-      kept |= cached_cell.culled_by[face] & (0u - (~cell.hidden >> face & 1u));
-    }
-    emitter.emit_picked(pos, cell.state, *cached_cell.block, cached_cell.quads.data(), cached_cell.prepared.data(), kept);
+    emitter.emit_picked(pos, cell.state, *cached_cell.block, cached_cell.quads.data(), cached_cell.prepared.data(),
+                        cached_cell.left[cell.hidden].quads);
     for (std::size_t i = 32; i < cached_cell.quads.size(); ++i) {
       const std::uint8_t face = cached_cell.quads[i].cull_face;
       if (face >= 6 || !(cell.hidden >> face & 1)) emit(i);
