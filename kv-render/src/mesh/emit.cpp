@@ -144,11 +144,11 @@ Emitter::Emitter(const Mesher& mesher, const Snapshot& snapshot, bool smooth, Me
       smooth_(smooth),
       lists_{&out.solid, &out.cutout, &out.translucent},
       most_quads_(mesher.settings().max_quads) {
-  if (!smooth) return;
   for (std::size_t cell = 0; cell < snapshot::cell_count; ++cell) {
-    light_cells_[cell] =
-        static_cast<std::uint16_t>(light::spread[snapshot.light[cell]] |
-                                   (kinds_[snapshot.blocks[cell]] & Mesher::kind_occludes ? light::dark_bit : 0));
+    const std::uint16_t kind = kinds_[snapshot.blocks[cell]];
+    cells_[cell] = static_cast<std::uint16_t>(light::spread[snapshot.light[cell]] |
+                                              (kind & Mesher::kind_occludes ? light::dark_bit : 0) |
+                                              (kind & Mesher::kind_hides ? hides_bit : 0));
   }
 }
 
@@ -205,7 +205,7 @@ void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad
     const std::size_t from = quad.cull_face == quad::never_culled ? at : front;
     flat = (quad.flags & quad::flag::flat) || !smooth_;
     sums = flat ? light::flat_sums(snapshot_.light[from])
-                : light::corner_sums_at(light_cells_.data(), from, quad.light_face);
+                : light::corner_sums_at(cells_.data(), from, quad.light_face);
   }
   const int emission = state < registry_.next_state() ? registry_.state_light[state] : 0;
   const std::uint8_t flags = glow ? 8 : 0;
@@ -321,7 +321,7 @@ void Emitter::emit_cube(BlockPos cell, std::size_t at, const quad::Quad& quad, c
   const std::size_t from = quad.cull_face == quad::never_culled ? at : step(at, quad.light_face);
   const light::CornerSums sums = (quad.flags & quad::flag::flat) || !smooth_
                                      ? light::flat_sums(snapshot_.light[from])
-                                     : light::corner_sums_at(light_cells_.data(), from, quad.light_face);
+                                     : light::corner_sums_at(cells_.data(), from, quad.light_face);
   const auto level = [&](std::uint32_t corner) { return static_cast<std::uint32_t>(sums.levels >> 16 * corner & 0xFFFF); };
   // The larger of the corner's sky and block sums, at least 4 (a level of 1).
   const auto brightest = [&](std::uint32_t corner) { return std::max(std::max(level(corner) & 0xFF, level(corner) >> 8), 4u); };

@@ -72,6 +72,14 @@ class Emitter {
  public:
   Emitter(const Mesher& mesher, const snapshot::Snapshot& snapshot, bool smooth, Mesh& out);
 
+  // Bit f: the neighbour across face f of the section's own cell at index
+  // `at` hides the face it touches, being an opaque cube or unloaded.
+  std::uint8_t hidden_faces(std::size_t at) const {
+    std::uint32_t hidden = 0;
+    for (std::uint8_t face = 0; face < 6; ++face) hidden |= (cells_[step(at, face)] & hides_bit ? 1u : 0u) << face;
+    return static_cast<std::uint8_t>(hidden);
+  }
+
   // Sizes the lists for about this many vertices each, by Prepared::List,
   // so that they rarely grow. They grow as needed all the same.
   void expect(const std::array<std::size_t, 3>& vertices);
@@ -144,8 +152,10 @@ class Emitter {
   bool smooth_;
   std::array<std::vector<vertex::BlockVertex>*, 3> lists_;  // the mesh's, by Prepared::List
   snapshot::TintCache tints_;
-  // Under smooth light, every snapshot cell as smooth light reads it.
-  std::array<std::uint16_t, snapshot::cell_count> light_cells_;
+  // Every snapshot cell as smooth light reads it, and whether it hides the
+  // faces it touches, in a bit smooth light leaves out.
+  std::array<std::uint16_t, snapshot::cell_count> cells_;
+  static constexpr std::uint16_t hides_bit = 0x4000;
   std::array<std::size_t, 3> written_{};  // vertices, by Prepared::List
   std::size_t quads_ = 0;
   std::size_t most_quads_;

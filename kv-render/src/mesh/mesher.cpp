@@ -119,17 +119,9 @@ const Mesher::CacheCell& Mesher::cached(StateId state, const Snapshot& snapshot)
   return cell;
 }
 
-std::uint8_t Mesher::hidden_faces(const Snapshot& snapshot, std::size_t at) const {
-  std::uint8_t hidden = 0;
-  for (std::size_t face = 0; face < 6; ++face) {
-    const auto next = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + snapshot::face_steps[face]);
-    hidden |= static_cast<std::uint8_t>((state_kinds_[snapshot.blocks[next]] & kind_hides) != 0) << face;
-  }
-  return hidden;
-}
-
 Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
   Mesh mesh;
+  Emitter emitter(*this, snapshot, smooth, mesh);
   // First the cells with quads to emit and about how many vertices each list
   // takes, so that the lists are sized once.
   std::vector<Visible> visible;
@@ -191,7 +183,7 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
           continue;
         }
         const CacheCell& cached_cell = cached(state, snapshot);
-        const std::uint8_t hidden = hidden_faces(snapshot, at);
+        const std::uint8_t hidden = emitter.hidden_faces(at);
         // Most blocks of a section are buried: skip their quads at once, but
         // not the water a water plant stands in.
         if (cached_cell.all_cullable && hidden == 0x3F && placed_here == 0) continue;
@@ -202,7 +194,6 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
     }
   }
 
-  Emitter emitter(*this, snapshot, smooth, mesh);
   emitter.expect(expected);
   const Placed* next_placed = placed.data();
   for (const Visible& cell : visible) {

@@ -86,10 +86,6 @@ class Mesher {
   // for the emit step on first use.
   const CacheCell& cached(kv_core::block::StateId state, const snapshot::Snapshot& snapshot) const;
 
-  // Bit f: the neighbour across face f of the section's own cell at index
-  // `at` hides the face it touches, being an opaque cube or unloaded.
-  std::uint8_t hidden_faces(const snapshot::Snapshot& snapshot, std::size_t at) const;
-
   std::shared_ptr<const kv_core::registry::Registry> registry_;
   std::shared_ptr<const std::vector<textures::mips::Alpha>> alpha_;
   MesherSettings settings_;
