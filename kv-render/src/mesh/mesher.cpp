@@ -130,6 +130,9 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
   std::vector<Placed> placed;
   std::vector<quad::Quad> quads;
   const auto place = [&](const Block& block, bool fluid) {
+    // A section with such quads has some dozens to hundreds: growing from
+    // one would copy them over and over.
+    if (placed.empty()) placed.reserve(256);
     for (const quad::Quad& quad : quads) {
       placed.push_back({&block, quad, prepare(*this, block, quad), fluid});
       expected[static_cast<std::size_t>(placed.back().prepared.list)] += quad.flags & quad::flag::double_sided ? 8 : 4;
