@@ -167,7 +167,6 @@ void Emitter::grow(std::size_t list, std::size_t least) {
 }
 
 bool Emitter::culled_by_shape(StateId next, StateId state, const Block& block, std::uint8_t face) const {
-  if (next >= registry_.next_state()) return false;
   if (registry_.state_full_faces[next] >> (face ^ 1) & 1) return true;
   if (registry_.state_block[next] != registry_.state_block[state]) return false;
   return (block.flags & kv_core::block::flag::cull_same) ||

@@ -109,10 +109,11 @@ class Emitter {
   bool culled(std::size_t at, kv_core::block::StateId state, const kv_core::block::Block& block,
               std::uint8_t face) const {
     const kv_core::block::StateId next = snapshot_.blocks[step(at, face)];
-    if (kinds_[next] & Mesher::kind_hides) return true;
-    return next != 0 && culled_by_shape(next, state, block, face);
+    const std::uint16_t kind = kinds_[next];
+    if (kind & Mesher::kind_hides) return true;
+    return (kind & Mesher::kind_culls) && culled_by_shape(next, state, block, face);
   }
-  // The neighbour is neither air, unloaded nor an opaque cube.
+  // The neighbour may hide the face by its shape, and is not an opaque cube.
   bool culled_by_shape(kv_core::block::StateId next, kv_core::block::StateId state, const kv_core::block::Block& block,
                        std::uint8_t face) const;
   void emit_kept(kv_core::math::BlockPos cell, std::size_t at, kv_core::block::StateId state, const quad::Quad& quad,

@@ -84,6 +84,10 @@ Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
     if (kv_core::physics::is_water_plant(block)) kind |= kind_water_plant;
     if (extras::Extras::from_state(block)) kind |= kind_extras;
     if (registry_->state_light[id] > 0) kind |= kind_emits;
+    if (registry_->state_full_faces[id] != 0 || (block.flags & kv_core::block::flag::cull_same) ||
+        block.shape.kind == ShapeKind::pane) {
+      kind |= kind_culls;
+    }
     state_kinds_[state] = kind;
   }
   // Above grass, an id past the registry's reads as its last state.
