@@ -98,42 +98,42 @@ Prepared prepare(const Mesher& mesher, const Block& block, const quad::Quad& qua
   Prepared prepared;
   glm::vec2 middle(0);
   for (const glm::vec2& uv : quad.uv) middle += uv / 4.0f;
+  std::array<std::array<std::int16_t, 2>, 4> uvs;
   for (std::size_t i = 0; i < 4; ++i) {
     for (std::size_t axis = 0; axis < 2; ++axis) {
       const float distance = quad.uv[i][axis] - middle[axis];
       const float moved = quad.uv[i][axis] - std::copysign(std::min(std::abs(distance), uv_inset), distance);
-      prepared.uv[i][axis] = fixed(moved, 4096);
+      uvs[i][axis] = fixed(moved, 4096);
     }
   }
   prepared.in_cell = true;
   prepared.on_light_corners = true;
   const std::uint8_t u_axis = light::face_axes[quad.light_face % 6][0],
                      v_axis = light::face_axes[quad.light_face % 6][1];
+  std::array<std::array<std::int16_t, 4>, 4> pos_layers;
+  std::array<std::uint8_t, 4> light_corners;
   for (std::size_t i = 0; i < 4; ++i) {
     const glm::vec3& corner = quad.corners[i];
     for (glm::length_t axis = 0; axis < 3; ++axis) {
       const float scaled = corner[axis] * 1024;
       prepared.in_cell = prepared.in_cell && scaled == std::trunc(scaled) && scaled >= 0 && scaled <= 1024;
-      prepared.pos_layer[i][static_cast<std::size_t>(axis)] = prepared.in_cell ? static_cast<std::int16_t>(scaled) : 0;
+      pos_layers[i][static_cast<std::size_t>(axis)] = prepared.in_cell ? static_cast<std::int16_t>(scaled) : 0;
     }
-    prepared.pos_layer[i][3] = static_cast<std::int16_t>(quad.layer);
+    pos_layers[i][3] = static_cast<std::int16_t>(quad.layer);
     const int u = light_side(corner[u_axis]), v = light_side(corner[v_axis]);
     prepared.on_light_corners = prepared.on_light_corners && u < 2 && v < 2;
-    prepared.light_corners[i] = static_cast<std::uint8_t>(u * 2 + v);
+    light_corners[i] = static_cast<std::uint8_t>(u * 2 + v);
   }
+  for (std::size_t i = 0; i < 4; ++i) {
+    prepared.vertices[i] = {std::bit_cast<std::uint64_t>(pos_layers[i]), std::bit_cast<std::uint32_t>(uvs[i]),
+                            light_corners[i]};
+  }
+  prepared.cube = prepared.in_cell && prepared.on_light_corners &&
+                  !(quad.flags & (quad::flag::glow | quad::flag::double_sided));
   prepared.shade = shade_of(quad);
   prepared.plain = shaded_colour(quad, 0xFFFFFF, prepared.shade);
   prepared.plain_bytes = occluded(prepared.plain, 1);
   prepared.list = list_for(mesher, block, quad);
-  prepared.cube = prepared.in_cell && prepared.on_light_corners &&
-                  !(quad.flags & (quad::flag::glow | quad::flag::double_sided));
-  for (std::size_t first = 0; first < 2; ++first) {
-    for (std::size_t i = 0; i < 4; ++i) {
-      const std::size_t vertex = (first + i) & 3;
-      prepared.written[first][i] = {std::bit_cast<std::uint64_t>(prepared.pos_layer[vertex]),
-                                    std::bit_cast<std::uint32_t>(prepared.uv[vertex]), prepared.light_corners[vertex]};
-    }
-  }
   return prepared;
 }
 
@@ -186,6 +186,7 @@ bool Emitter::warn_full() {
 void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad::Quad& quad, const Prepared& prepared,
                         bool fluid) {
   if (prepared.cube && !fluid && !(kinds_[state] & Mesher::kind_emits)) return emit_cube(cell, at, quad, prepared);
+  const std::array<Prepared::Vertex, 4>& vertices = prepared.vertices;
   // Colour, shaded.
   const std::uint32_t tint = tint_of(cell, at, quad);
   const bool white = tint == 0xFFFFFF;
@@ -227,7 +228,7 @@ void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad
     }
     std::array<int, 4> brightest;  // the brightness before occlusion, in quarters
     for (std::size_t i = 0; i < 4; ++i) {
-      const std::uint8_t corner = flat ? 0 : prepared.light_corners[i];
+      const std::uint32_t corner = flat ? 0 : vertices[i].corner;
       const std::uint32_t level = sums.level(corner);
       int sky = static_cast<int>(level & 0xFF), block = static_cast<int>(level >> 8);
       if (emission == 0) {
@@ -276,7 +277,7 @@ void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad
   if (prepared.in_cell) {
     for (std::size_t i = 0; i < 4; ++i) {
       positions[i] =
-          std::bit_cast<std::array<std::int16_t, 4>>(origin + std::bit_cast<std::uint64_t>(prepared.pos_layer[i]));
+          std::bit_cast<std::array<std::int16_t, 4>>(origin + vertices[i].pos_layer);
     }
   } else {
     for (std::size_t i = 0; i < 4; ++i) {
@@ -288,7 +289,7 @@ void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad
   }
   const auto write = [&](BlockVertex& vertex, std::size_t i) {
     vertex.pos_layer = positions[i];
-    vertex.uv = prepared.uv[i];
+    vertex.uv = std::bit_cast<std::array<std::int16_t, 2>>(vertices[i].uv);
     vertex.color = colours[i];
     vertex.light = lights[i];
   };
@@ -324,7 +325,7 @@ void Emitter::emit_cube(BlockPos cell, std::size_t at, const quad::Quad& quad, c
   const auto level = [&](std::uint32_t corner) { return static_cast<std::uint32_t>(sums.levels >> 16 * corner & 0xFFFF); };
   // The larger of the corner's sky and block sums, at least 4 (a level of 1).
   const auto brightest = [&](std::uint32_t corner) { return std::max(std::max(level(corner) & 0xFF, level(corner) >> 8), 4u); };
-  const std::array<Prepared::Written, 4>& vertices = prepared.written[0];
+  const std::array<Prepared::Vertex, 4>& vertices = prepared.vertices;
 
   // Colour bytes and the diagonal as emit_kept works them out, by corner.
   std::array<std::uint32_t, 4> colours;
@@ -363,7 +364,7 @@ void Emitter::emit_cube(BlockPos cell, std::size_t at, const quad::Quad& quad, c
       std::array<std::int16_t, 4>{static_cast<std::int16_t>(cell.x * 1024), static_cast<std::int16_t>(cell.y * 1024),
                                   static_cast<std::int16_t>(cell.z * 1024), 0});
   for (std::size_t i = 0; i < 4; ++i) {
-    const Prepared::Written& written = prepared.written[first][i];
+    const Prepared::Vertex& written = vertices[(first + i) & 3];
     out[i].pos_layer = std::bit_cast<std::array<std::int16_t, 4>>(origin + written.pos_layer);
     out[i].uv = std::bit_cast<std::array<std::int16_t, 2>>(written.uv);
     out[i].color = std::bit_cast<std::array<std::uint8_t, 4>>(colours[written.corner]);

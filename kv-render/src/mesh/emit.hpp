@@ -37,33 +37,31 @@ inline std::uint8_t byte_of(float value, float most) {
 // placed: worked out once a quad of the cache, not once a placement.
 struct Prepared {
   enum class List : std::uint8_t { solid, cutout, translucent };
-  std::array<std::array<std::int16_t, 2>, 4> uv{};  // inset, in 1/4096
+  // A vertex ready to copy: its corner with the layer (see in_cell), its
+  // inset uv in 1/4096 and the corner of the face's light cell it takes its
+  // light from (see on_light_corners).
+  struct Vertex {
+    std::uint64_t pos_layer = 0;  // std::array<std::int16_t, 4>
+    std::uint32_t uv = 0;         // std::array<std::int16_t, 2>
+    std::uint32_t corner = 0;
+  };
+  std::array<Vertex, 4> vertices{};
   // Corners inside the cell on the 1/1024 grid, as most are: then a placed
-  // corner is the cell's plus these, in 1/1024, exactly what rounding the sum
-  // gives. The layer rides along.
+  // corner is the cell's plus its pos_layer, in 1/1024, exactly what rounding
+  // the sum gives.
   bool in_cell = false;
-  std::array<std::array<std::int16_t, 4>, 4> pos_layer{};
-  // Corners on the corners of the face's light cell, as a cube's are: then
-  // vertex i takes the light of corner light_corners[i] with no blend.
+  // Corners on the corners of the face's light cell, as a cube's are: then a
+  // vertex takes the light of its corner with no blend.
   bool on_light_corners = false;
-  std::array<std::uint8_t, 4> light_corners{};
+  // A cube's face, as most kept quads are: in the cell, on the light cell's
+  // corners, neither glowing nor double-sided.
+  bool cube = false;
   float shade = 1;
   // The quad's colour shaded, and as bytes unoccluded, under a white tint,
   // as most quads take: the division of the tint is the slowest of colouring.
   std::array<float, 3> plain{};
   std::array<std::uint8_t, 4> plain_bytes{};
   List list = List::solid;
-  // A cube's face, as most kept quads are: in the cell, on the light cell's
-  // corners, neither glowing nor double-sided. Its vertices are written from
-  // written[first] when the split starts at vertex `first`, the position and
-  // uv ready to copy, the light and colour those of the vertex's corner.
-  struct Written {
-    std::uint64_t pos_layer = 0;
-    std::uint32_t uv = 0;
-    std::uint32_t corner = 0;
-  };
-  bool cube = false;
-  std::array<std::array<Written, 4>, 2> written{};
 };
 
 Prepared prepare(const Mesher& mesher, const kv_core::block::Block& block, const quad::Quad& quad);
