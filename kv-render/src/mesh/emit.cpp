@@ -322,9 +322,13 @@ void Emitter::emit_cube(BlockPos cell, std::size_t at, const quad::Quad& quad, c
   const light::CornerSums sums = (quad.flags & quad::flag::flat) || !smooth_
                                      ? light::flat_sums(snapshot_.light[from])
                                      : light::corner_sums_at(cells_.data(), from, quad.light_face);
-  const auto level = [&](std::uint32_t corner) { return static_cast<std::uint32_t>(sums.levels >> 16 * corner & 0xFFFF); };
+  const auto level = [&](std::uint32_t corner) {
+    return static_cast<std::uint32_t>(sums.levels >> 16 * corner & 0xFFFF);
+  };
   // The larger of the corner's sky and block sums, at least 4 (a level of 1).
-  const auto brightest = [&](std::uint32_t corner) { return std::max(std::max(level(corner) & 0xFF, level(corner) >> 8), 4u); };
+  const auto brightest = [&](std::uint32_t corner) {
+    return std::max(std::max(level(corner) & 0xFF, level(corner) >> 8), 4u);
+  };
   const std::array<Prepared::Vertex, 4>& vertices = prepared.vertices;
 
   // Colour bytes and the diagonal as emit_kept works them out, by corner.

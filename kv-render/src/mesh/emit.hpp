@@ -117,13 +117,14 @@ class Emitter {
   void emit_kept(kv_core::math::BlockPos cell, std::size_t at, kv_core::block::StateId state, const quad::Quad& quad,
                  const Prepared& prepared, bool fluid);
   // The same for a Prepared::cube quad of a state that gives off no light,
-  // lit straight from the corners' sums.
-  // Inline into the loop of emit_picked, where most quads meet it.
-  [[gnu::always_inline]] inline void emit_cube(kv_core::math::BlockPos cell, std::size_t at, const quad::Quad& quad, const Prepared& prepared);
+  // lit straight from the corners' sums; inline in the loop of emit_picked,
+  // where most quads meet it.
+  [[gnu::always_inline]] inline void emit_cube(kv_core::math::BlockPos cell, std::size_t at, const quad::Quad& quad,
+                                               const Prepared& prepared);
   // R | G << 8 | B << 16: the biome's, or snow's for an overlay under snow.
   std::uint32_t tint_of(kv_core::math::BlockPos cell, std::size_t at, const quad::Quad& quad) {
-    const bool snowed =
-        (quad.flags & quad::flag::overlay) && (kinds_[snapshot_.blocks[step(at, kv_core::math::Face::up)]] & Mesher::kind_snow);
+    const bool snowed = (quad.flags & quad::flag::overlay) &&
+                        (kinds_[snapshot_.blocks[step(at, kv_core::math::Face::up)]] & Mesher::kind_snow);
     return snowed ? snow_color : snapshot_.tint(tints_, quad.tint, cell.x, cell.z);
   }
   static constexpr std::uint32_t snow_color = 240 | 246 << 8 | 255 << 16;

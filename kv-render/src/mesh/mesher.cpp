@@ -183,7 +183,8 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
         }
         const auto cell = [&](std::uint8_t hidden, bool cached) {
           const auto small = [](auto value) { return static_cast<std::uint8_t>(value); };
-          return Visible{static_cast<std::uint16_t>(at), state, small(x), small(y), small(z), hidden, cached, placed_here};
+          return Visible{static_cast<std::uint16_t>(at), state, small(x), small(y), small(z), hidden, cached,
+                         placed_here};
         };
         if (kind & (kind_rebuilt | kind_fluid)) {
           if (placed_here != 0) visible.push_back(cell(0, false));
