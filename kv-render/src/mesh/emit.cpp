@@ -98,35 +98,32 @@ Prepared prepare(const Mesher& mesher, const Block& block, const quad::Quad& qua
   Prepared prepared;
   glm::vec2 middle(0);
   for (const glm::vec2& uv : quad.uv) middle += uv / 4.0f;
-  std::array<std::array<std::int16_t, 2>, 4> uvs;
   for (std::size_t i = 0; i < 4; ++i) {
+    std::array<std::int16_t, 2> uv;
     for (std::size_t axis = 0; axis < 2; ++axis) {
       const float distance = quad.uv[i][axis] - middle[axis];
       const float moved = quad.uv[i][axis] - std::copysign(std::min(std::abs(distance), uv_inset), distance);
-      uvs[i][axis] = fixed(moved, 4096);
+      uv[axis] = fixed(moved, 4096);
     }
+    prepared.vertices[i].uv = std::bit_cast<std::uint32_t>(uv);
   }
   prepared.in_cell = true;
   prepared.on_light_corners = true;
   const std::uint8_t u_axis = light::face_axes[quad.light_face % 6][0],
                      v_axis = light::face_axes[quad.light_face % 6][1];
-  std::array<std::array<std::int16_t, 4>, 4> pos_layers;
-  std::array<std::uint8_t, 4> light_corners;
   for (std::size_t i = 0; i < 4; ++i) {
     const glm::vec3& corner = quad.corners[i];
+    std::array<std::int16_t, 4> pos_layer;
     for (glm::length_t axis = 0; axis < 3; ++axis) {
       const float scaled = corner[axis] * 1024;
       prepared.in_cell = prepared.in_cell && scaled == std::trunc(scaled) && scaled >= 0 && scaled <= 1024;
-      pos_layers[i][static_cast<std::size_t>(axis)] = prepared.in_cell ? static_cast<std::int16_t>(scaled) : 0;
+      pos_layer[static_cast<std::size_t>(axis)] = prepared.in_cell ? static_cast<std::int16_t>(scaled) : 0;
     }
-    pos_layers[i][3] = static_cast<std::int16_t>(quad.layer);
+    pos_layer[3] = static_cast<std::int16_t>(quad.layer);
+    prepared.vertices[i].pos_layer = std::bit_cast<std::uint64_t>(pos_layer);
     const int u = light_side(corner[u_axis]), v = light_side(corner[v_axis]);
     prepared.on_light_corners = prepared.on_light_corners && u < 2 && v < 2;
-    light_corners[i] = static_cast<std::uint8_t>(u * 2 + v);
-  }
-  for (std::size_t i = 0; i < 4; ++i) {
-    prepared.vertices[i] = {std::bit_cast<std::uint64_t>(pos_layers[i]), std::bit_cast<std::uint32_t>(uvs[i]),
-                            light_corners[i]};
+    prepared.vertices[i].corner = static_cast<std::uint32_t>(u * 2 + v);
   }
   prepared.cube = prepared.in_cell && prepared.on_light_corners &&
                   !(quad.flags & (quad::flag::glow | quad::flag::double_sided));
