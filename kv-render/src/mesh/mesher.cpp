@@ -78,6 +78,7 @@ Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
     std::uint16_t kind = 0;
     if (opaque) kind |= kind_opaque_cube | kind_hides | (registry_->state_light[id] < 10 ? kind_occludes : 0);
     if (shapes::rebuilt(block)) kind |= kind_rebuilt;
+    if (shapes::plants::moved_alone(block)) kind |= kind_moved;
     if (block.name == "snow" || block.name == "snow_block") kind |= kind_snow;
     if (state == 0) kind |= kind_empty;
     if (block.shape.kind == ShapeKind::fluid) kind |= kind_fluid;
@@ -104,7 +105,9 @@ const Mesher::CacheCell& Mesher::cached(StateId state, const Snapshot& snapshot)
   if (cell.ready.load(std::memory_order_acquire)) return cell;
   std::call_once(cell.filled, [&] {
     cell.block = &registry_->block_of(state);
-    shapes::shape_quads({*registry_, snapshot, *cell.block, state, nullptr, {0, 0, 0}, true}, cell.quads);
+    // A moved state's quads are kept as drawn alone, to be moved at each place.
+    const bool in_world = !(state_kinds_[state] & kind_moved);
+    shapes::shape_quads({*registry_, snapshot, *cell.block, state, nullptr, {0, 0, 0}, in_world}, cell.quads);
     cell.prepared.reserve(cell.quads.size());
     cell.left.resize(64);
     for (std::size_t i = 0; i < cell.quads.size(); ++i) {
@@ -133,14 +136,15 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
   std::array<std::size_t, 3> expected{};
   std::vector<Placed> placed;
   std::vector<quad::Quad> quads;
-  const auto place = [&](const Block& block, bool fluid) {
+  const auto place = [&](const Block& block, const quad::Quad& quad, const Prepared& prepared, bool fluid) -> Placed& {
     // A section with such quads has some dozens to hundreds: growing from
     // one would copy them over and over.
     if (placed.empty()) placed.reserve(256);
-    for (const quad::Quad& quad : quads) {
-      placed.push_back({&block, quad, prepare(*this, block, quad), fluid});
-      expected[static_cast<std::size_t>(placed.back().prepared.list)] += quad.flags & quad::flag::double_sided ? 8 : 4;
-    }
+    expected[static_cast<std::size_t>(prepared.list)] += quad.flags & quad::flag::double_sided ? 8 : 4;
+    return placed.emplace_back(Placed{&block, quad, prepared, fluid});
+  };
+  const auto place_built = [&](const Block& block, bool fluid) {
+    for (const quad::Quad& quad : quads) place(block, quad, prepare(*this, block, quad), fluid);
   };
   for (int y = 0; y < 16; ++y) {
     for (int z = 0; z < 16; ++z) {
@@ -170,14 +174,24 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
             if (const std::uint64_t fluid = fluid::fluid_at(*registry_, snapshot, pos)) {
               quads.clear();
               fluid::fluid_quads(*registry_, snapshot, pos, quads);
-              place(registry_->blocks[fluid::fluid_block(fluid)], true);
+              place_built(registry_->blocks[fluid::fluid_block(fluid)], true);
             }
           }
-          if ((kind & kind_rebuilt) && !(kind & kind_fluid)) {
+          if (kind & kind_moved) {
+            const CacheCell& alone = cached(state, snapshot);
+            const glm::vec3 offset = shapes::plants::moved_by(*alone.block, pos);
+            for (std::size_t i = 0; i < alone.quads.size(); ++i) {
+              Placed& moved = place(*alone.block, alone.quads[i], alone.prepared[i], false);
+              if (offset == glm::vec3(0)) continue;
+              // Off the 1/1024 grid once moved, and flat-lit: only the corners change.
+              shapes::offset_corners(moved.quad.corners, offset);
+              moved.prepared.in_cell = moved.prepared.cube = false;
+            }
+          } else if ((kind & kind_rebuilt) && !(kind & kind_fluid)) {
             const Block& block = registry_->block_of(state);
             quads.clear();
             shapes::shape_quads({*registry_, snapshot, block, state, snapshot.entity({x, y, z}), pos, true}, quads);
-            place(block, false);
+            place_built(block, false);
           }
           placed_here = static_cast<std::uint32_t>(placed.size() - placed_before);
         }

@@ -82,6 +82,7 @@ class Mesher {
   static constexpr std::uint16_t kind_extras = 256;       // may add extras without a block entity
   static constexpr std::uint16_t kind_emits = 512;        // gives off light
   static constexpr std::uint16_t kind_culls = 1024;       // may hide a face beside it by its shape
+  static constexpr std::uint16_t kind_moved = 2048;       // rebuilt as its cached quads moved off the cell's centre
 
   // The quads of a state that depends on nothing else, built and prepared
   // for the emit step on first use.
