@@ -1,6 +1,12 @@
 #include "shape_world.hpp"
 
+#include "kv_render/mesh/mesher.hpp"
+#include "kv_render/mesh/snapshot.hpp"
+
+#include <glm/common.hpp>
+
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -70,6 +76,30 @@ TEST_F(PlantsAndFurniture, PlantOffsetHashesTheColumnUnsigned) {
   EXPECT_EQ(shapes::plants::plant_offset(block(flower), {-3, 0, -7}).y, 0.0f);
   EXPECT_TRUE(near(bounds(quads_of(state(grass), {-3, 40, -7})).min / 16.0f,
                    vec3(0.05f, 0, 0.05f) + vec3(-0.09f, -0.13f, -0.07f)));
+}
+
+TEST_F(PlantsAndFurniture, MeshedPlantsStandWhereTheirShapePutsThem) {
+  // The mesher moves a plant's quads drawn alone: each must land where the
+  // shape built at its place in the world puts it, front then back.
+  namespace mesh = kv_render::mesh;
+  const mesh::Mesher mesher(std::make_shared<kv_core::registry::Registry>(world.registry),
+                            std::make_shared<const std::vector<kv_render::textures::mips::Alpha>>());
+  auto snapshot = mesh::snapshot::Snapshot::empty({-2, 3, 5}, 0);
+  const std::pair<BlockPos, StateId> placed[] = {
+      {{0, 0, 0}, state(flower)}, {{7, 0, 0}, state(grass)}, {{3, 9, 15}, state(grass)}, {{15, 15, 15}, state(flower)}};
+  for (const auto& [cell, plant] : placed) snapshot.blocks[mesh::snapshot::Snapshot::index(cell)] = plant;
+  const mesh::Mesh meshed = mesher.mesh(snapshot, true);
+  ASSERT_EQ(meshed.solid.size(), 4u * 2 * 8);
+  std::size_t next = 0;
+  for (const auto& [cell, plant] : placed) {
+    for (const Quad& quad : quads_of(plant, snapshot.origin() + cell)) {
+      for (const std::size_t corner : {0, 1, 2, 3, 1, 0, 3, 2}) {
+        const vec3 expected = glm::round((vec3(cell) + quad.corners[corner]) * 1024.0f);
+        const auto& written = meshed.solid[next++].pos_layer;
+        EXPECT_EQ(vec3(written[0], written[1], written[2]), expected) << next;
+      }
+    }
+  }
 }
 
 TEST_F(PlantsAndFurniture, FireGlowsOnEveryQuad) {

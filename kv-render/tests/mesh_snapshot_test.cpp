@@ -144,4 +144,13 @@ TEST(SnapshotTint, FloorOfTheMeanOverTwoBiomes) {
   EXPECT_EQ(snapshot.tint(cache, 3, 12, 5), water.r | water.g << 8 | water.b << 16u);
 }
 
+TEST(SnapshotTint, OneBiomeTintsWithItsOwnColours) {
+  const Snapshot snapshot = Snapshot::empty({0, 0, 0}, 11);
+  const kv_core::dimension::Biome& biome = kv_core::dimension::biome(11);
+  TintCache cache;
+  for (const auto& [kind, color] : {std::pair{1, biome.grass}, {2, biome.foliage}, {3, biome.water}}) {
+    EXPECT_EQ(snapshot.tint(cache, static_cast<std::uint8_t>(kind), 15, 0), color.r | color.g << 8 | color.b << 16u);
+  }
+}
+
 }  // namespace

@@ -22,7 +22,6 @@ namespace {
 
 constexpr kv_core::log::Logger logger{"kv_render::mesh"};
 
-constexpr std::uint32_t snow_color = 240 | 246 << 8 | 255 << 16;
 // Texture coordinates move this far towards the quad's middle, so that
 // sampling never bleeds across the texture's edge.
 constexpr float uv_inset = 1.0f / 1024;
@@ -100,11 +99,13 @@ Prepared prepare(const Mesher& mesher, const Block& block, const quad::Quad& qua
   glm::vec2 middle(0);
   for (const glm::vec2& uv : quad.uv) middle += uv / 4.0f;
   for (std::size_t i = 0; i < 4; ++i) {
+    std::array<std::int16_t, 2> uv;
     for (std::size_t axis = 0; axis < 2; ++axis) {
       const float distance = quad.uv[i][axis] - middle[axis];
       const float moved = quad.uv[i][axis] - std::copysign(std::min(std::abs(distance), uv_inset), distance);
-      prepared.uv[i][axis] = fixed(moved, 4096);
+      uv[axis] = fixed(moved, 4096);
     }
+    prepared.vertices[i].uv = std::bit_cast<std::uint32_t>(uv);
   }
   prepared.in_cell = true;
   prepared.on_light_corners = true;
@@ -112,16 +113,20 @@ Prepared prepare(const Mesher& mesher, const Block& block, const quad::Quad& qua
                      v_axis = light::face_axes[quad.light_face % 6][1];
   for (std::size_t i = 0; i < 4; ++i) {
     const glm::vec3& corner = quad.corners[i];
+    std::array<std::int16_t, 4> pos_layer;
     for (glm::length_t axis = 0; axis < 3; ++axis) {
       const float scaled = corner[axis] * 1024;
       prepared.in_cell = prepared.in_cell && scaled == std::trunc(scaled) && scaled >= 0 && scaled <= 1024;
-      prepared.pos_layer[i][static_cast<std::size_t>(axis)] = prepared.in_cell ? static_cast<std::int16_t>(scaled) : 0;
+      pos_layer[static_cast<std::size_t>(axis)] = prepared.in_cell ? static_cast<std::int16_t>(scaled) : 0;
     }
-    prepared.pos_layer[i][3] = static_cast<std::int16_t>(quad.layer);
+    pos_layer[3] = static_cast<std::int16_t>(quad.layer);
+    prepared.vertices[i].pos_layer = std::bit_cast<std::uint64_t>(pos_layer);
     const int u = light_side(corner[u_axis]), v = light_side(corner[v_axis]);
     prepared.on_light_corners = prepared.on_light_corners && u < 2 && v < 2;
-    prepared.light_corners[i] = static_cast<std::uint8_t>(u * 2 + v);
+    prepared.vertices[i].corner = static_cast<std::uint32_t>(u * 2 + v);
   }
+  prepared.cube = prepared.in_cell && prepared.on_light_corners &&
+                  !(quad.flags & (quad::flag::glow | quad::flag::double_sided));
   prepared.shade = shade_of(quad);
   prepared.plain = shaded_colour(quad, 0xFFFFFF, prepared.shade);
   prepared.plain_bytes = occluded(prepared.plain, 1);
@@ -136,11 +141,11 @@ Emitter::Emitter(const Mesher& mesher, const Snapshot& snapshot, bool smooth, Me
       smooth_(smooth),
       lists_{&out.solid, &out.cutout, &out.translucent},
       most_quads_(mesher.settings().max_quads) {
-  if (!smooth) return;
   for (std::size_t cell = 0; cell < snapshot::cell_count; ++cell) {
-    light_cells_[cell] =
-        static_cast<std::uint16_t>(light::spread[snapshot.light[cell]] |
-                                   (kinds_[snapshot.blocks[cell]] & Mesher::kind_occludes ? light::dark_bit : 0));
+    const std::uint16_t kind = kinds_[snapshot.blocks[cell]];
+    cells_[cell] = static_cast<std::uint16_t>(light::spread[snapshot.light[cell]] |
+                                              (kind & Mesher::kind_occludes ? light::dark_bit : 0) |
+                                              (kind & Mesher::kind_hides ? hides_bit : 0));
   }
 }
 
@@ -159,7 +164,6 @@ void Emitter::grow(std::size_t list, std::size_t least) {
 }
 
 bool Emitter::culled_by_shape(StateId next, StateId state, const Block& block, std::uint8_t face) const {
-  if (next >= registry_.next_state()) return false;
   if (registry_.state_full_faces[next] >> (face ^ 1) & 1) return true;
   if (registry_.state_block[next] != registry_.state_block[state]) return false;
   return (block.flags & kv_core::block::flag::cull_same) ||
@@ -178,10 +182,10 @@ bool Emitter::warn_full() {
 
 void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad::Quad& quad, const Prepared& prepared,
                         bool fluid) {
+  if (prepared.cube && !fluid && !(kinds_[state] & Mesher::kind_emits)) return emit_cube(cell, at, quad, prepared);
+  const std::array<Prepared::Vertex, 4>& vertices = prepared.vertices;
   // Colour, shaded.
-  const bool snowed =
-      (quad.flags & quad::flag::overlay) && (kinds_[snapshot_.blocks[step(at, Face::up)]] & Mesher::kind_snow);
-  const std::uint32_t tint = snowed ? snow_color : snapshot_.tint(tints_, quad.tint, cell.x, cell.z);
+  const std::uint32_t tint = tint_of(cell, at, quad);
   const bool white = tint == 0xFFFFFF;
   const std::array<float, 3> shaded = white ? prepared.plain : shaded_colour(quad, tint, prepared.shade);
 
@@ -198,7 +202,7 @@ void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad
     const std::size_t from = quad.cull_face == quad::never_culled ? at : front;
     flat = (quad.flags & quad::flag::flat) || !smooth_;
     sums = flat ? light::flat_sums(snapshot_.light[from])
-                : light::corner_sums_at(light_cells_.data(), from, quad.light_face);
+                : light::corner_sums_at(cells_.data(), from, quad.light_face);
   }
   const int emission = state < registry_.next_state() ? registry_.state_light[state] : 0;
   const std::uint8_t flags = glow ? 8 : 0;
@@ -221,7 +225,7 @@ void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad
     }
     std::array<int, 4> brightest;  // the brightness before occlusion, in quarters
     for (std::size_t i = 0; i < 4; ++i) {
-      const std::uint8_t corner = flat ? 0 : prepared.light_corners[i];
+      const std::uint32_t corner = flat ? 0 : vertices[i].corner;
       const std::uint32_t level = sums.level(corner);
       int sky = static_cast<int>(level & 0xFF), block = static_cast<int>(level >> 8);
       if (emission == 0) {
@@ -270,7 +274,7 @@ void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad
   if (prepared.in_cell) {
     for (std::size_t i = 0; i < 4; ++i) {
       positions[i] =
-          std::bit_cast<std::array<std::int16_t, 4>>(origin + std::bit_cast<std::uint64_t>(prepared.pos_layer[i]));
+          std::bit_cast<std::array<std::int16_t, 4>>(origin + vertices[i].pos_layer);
     }
   } else {
     for (std::size_t i = 0; i < 4; ++i) {
@@ -282,13 +286,91 @@ void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad
   }
   const auto write = [&](BlockVertex& vertex, std::size_t i) {
     vertex.pos_layer = positions[i];
-    vertex.uv = prepared.uv[i];
+    vertex.uv = std::bit_cast<std::array<std::int16_t, 2>>(vertices[i].uv);
     vertex.color = colours[i];
     vertex.light = lights[i];
   };
   for (std::size_t i = 0; i < 4; ++i) write(out[i], (first + i) & 3);
   if (reversed_too) {
     for (std::size_t i = 0; i < 4; ++i) write(out[4 + i], (first + (i ^ 1)) & 3);
+  }
+}
+
+void Emitter::emit_picked(BlockPos cell, StateId state, const Block& block, const quad::Quad* quads,
+                          const Prepared* prepared, std::uint32_t picked) {
+  const std::size_t at = Snapshot::index(cell);
+  const bool emits = kinds_[state] & Mesher::kind_emits;
+  for (; picked != 0; picked &= picked - 1) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(picked));
+    const quad::Quad& quad = quads[i];
+    if (quad.cull_face != quad::never_culled && culled(at, state, block, quad.cull_face)) continue;
+    if (prepared[i].cube && !emits) {
+      emit_cube(cell, at, quad, prepared[i]);
+    } else {
+      emit_kept(cell, at, state, quad, prepared[i], false);
+    }
+  }
+}
+
+void Emitter::emit_cube(BlockPos cell, std::size_t at, const quad::Quad& quad, const Prepared& prepared) {
+  const std::uint32_t tint = tint_of(cell, at, quad);
+  const bool white = tint == 0xFFFFFF;
+  const std::size_t from = quad.cull_face == quad::never_culled ? at : step(at, quad.light_face);
+  const light::CornerSums sums = (quad.flags & quad::flag::flat) || !smooth_
+                                     ? light::flat_sums(snapshot_.light[from])
+                                     : light::corner_sums_at(cells_.data(), from, quad.light_face);
+  const auto level = [&](std::uint32_t corner) {
+    return static_cast<std::uint32_t>(sums.levels >> 16 * corner & 0xFFFF);
+  };
+  // The larger of the corner's sky and block sums, at least 4 (a level of 1).
+  const auto brightest = [&](std::uint32_t corner) {
+    return std::max(std::max(level(corner) & 0xFF, level(corner) >> 8), 4u);
+  };
+  const std::array<Prepared::Vertex, 4>& vertices = prepared.vertices;
+
+  // Colour bytes and the diagonal as emit_kept works them out, by corner.
+  std::array<std::uint32_t, 4> colours;
+  std::size_t first;
+  if (sums.dark == 0) {
+    first = brightest(vertices[1].corner) + brightest(vertices[3].corner) >
+                    brightest(vertices[0].corner) + brightest(vertices[2].corner)
+                ? 1
+                : 0;
+    colours.fill(std::bit_cast<std::uint32_t>(
+        white ? prepared.plain_bytes : occluded(shaded_colour(quad, tint, prepared.shade), 1)));
+  } else {
+    const bool even = sums.even();
+    std::array<float, 4> occlusion;  // by corner
+    if (even) {
+      occlusion.fill(light::occlusions[sums.dark_at(0)]);
+    } else {
+      occlusion = corner_occlusions(sums);
+    }
+    std::array<float, 4> brightness;  // by vertex
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::uint32_t corner = vertices[i].corner;
+      brightness[i] = occlusion[corner] * (static_cast<float>(brightest(corner)) / 4);
+    }
+    first = first_vertex(brightness);
+    const std::array<float, 3> shaded = white ? prepared.plain : shaded_colour(quad, tint, prepared.shade);
+    colours[0] = std::bit_cast<std::uint32_t>(occluded(shaded, occlusion[0]));
+    for (std::size_t corner = 1; corner < 4; ++corner) {
+      colours[corner] = even ? colours[0] : std::bit_cast<std::uint32_t>(occluded(shaded, occlusion[corner]));
+    }
+  }
+
+  if (!room_for_quad()) return;
+  BlockVertex* out = room(prepared.list, 4);
+  const auto origin = std::bit_cast<std::uint64_t>(
+      std::array<std::int16_t, 4>{static_cast<std::int16_t>(cell.x * 1024), static_cast<std::int16_t>(cell.y * 1024),
+                                  static_cast<std::int16_t>(cell.z * 1024), 0});
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Prepared::Vertex& written = vertices[(first + i) & 3];
+    out[i].pos_layer = std::bit_cast<std::array<std::int16_t, 4>>(origin + written.pos_layer);
+    out[i].uv = std::bit_cast<std::array<std::int16_t, 2>>(written.uv);
+    out[i].color = std::bit_cast<std::array<std::uint8_t, 4>>(colours[written.corner]);
+    // Each level is at most 60 quarters: four times the pair is the two light bytes.
+    out[i].light = std::bit_cast<std::array<std::uint8_t, 4>>(level(written.corner) * 4);
   }
 }
 

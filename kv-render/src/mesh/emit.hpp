@@ -37,16 +37,25 @@ inline std::uint8_t byte_of(float value, float most) {
 // placed: worked out once a quad of the cache, not once a placement.
 struct Prepared {
   enum class List : std::uint8_t { solid, cutout, translucent };
-  std::array<std::array<std::int16_t, 2>, 4> uv{};  // inset, in 1/4096
+  // A vertex ready to copy: its corner with the layer (see in_cell), its
+  // inset uv in 1/4096 and the corner of the face's light cell it takes its
+  // light from (see on_light_corners).
+  struct Vertex {
+    std::uint64_t pos_layer = 0;  // std::array<std::int16_t, 4>
+    std::uint32_t uv = 0;         // std::array<std::int16_t, 2>
+    std::uint32_t corner = 0;
+  };
+  std::array<Vertex, 4> vertices{};
   // Corners inside the cell on the 1/1024 grid, as most are: then a placed
-  // corner is the cell's plus these, in 1/1024, exactly what rounding the sum
-  // gives. The layer rides along.
+  // corner is the cell's plus its pos_layer, in 1/1024, exactly what rounding
+  // the sum gives.
   bool in_cell = false;
-  std::array<std::array<std::int16_t, 4>, 4> pos_layer{};
-  // Corners on the corners of the face's light cell, as a cube's are: then
-  // vertex i takes the light of corner light_corners[i] with no blend.
+  // Corners on the corners of the face's light cell, as a cube's are: then a
+  // vertex takes the light of its corner with no blend.
   bool on_light_corners = false;
-  std::array<std::uint8_t, 4> light_corners{};
+  // A cube's face, as most kept quads are: in the cell, on the light cell's
+  // corners, neither glowing nor double-sided.
+  bool cube = false;
   float shade = 1;
   // The quad's colour shaded, and as bytes unoccluded, under a white tint,
   // as most quads take: the division of the tint is the slowest of colouring.
@@ -60,6 +69,14 @@ Prepared prepare(const Mesher& mesher, const kv_core::block::Block& block, const
 class Emitter {
  public:
   Emitter(const Mesher& mesher, const snapshot::Snapshot& snapshot, bool smooth, Mesh& out);
+
+  // Bit f: the neighbour across face f of the section's own cell at index
+  // `at` hides the face it touches, being an opaque cube or unloaded.
+  std::uint8_t hidden_faces(std::size_t at) const {
+    std::uint32_t hidden = 0;
+    for (std::uint8_t face = 0; face < 6; ++face) hidden |= (cells_[step(at, face)] & hides_bit ? 1u : 0u) << face;
+    return static_cast<std::uint8_t>(hidden);
+  }
 
   // Sizes the lists for about this many vertices each, by Prepared::List,
   // so that they rarely grow. They grow as needed all the same.
@@ -76,6 +93,10 @@ class Emitter {
     if (quad.cull_face != quad::never_culled && culled(at, state, block, quad.cull_face)) return;
     emit_kept(cell, at, state, quad, prepared, fluid);
   }
+  // emit() for quads[i] prepared as prepared[i], a cached state's, for each
+  // bit i of `picked`.
+  void emit_picked(kv_core::math::BlockPos cell, kv_core::block::StateId state, const kv_core::block::Block& block,
+                   const quad::Quad* quads, const Prepared* prepared, std::uint32_t picked);
 
  private:
   // The cell of index `at` is one of the section's own, so its neighbours,
@@ -86,14 +107,27 @@ class Emitter {
   bool culled(std::size_t at, kv_core::block::StateId state, const kv_core::block::Block& block,
               std::uint8_t face) const {
     const kv_core::block::StateId next = snapshot_.blocks[step(at, face)];
-    if (kinds_[next] & Mesher::kind_hides) return true;
-    return next != 0 && culled_by_shape(next, state, block, face);
+    const std::uint16_t kind = kinds_[next];
+    if (kind & Mesher::kind_hides) return true;
+    return (kind & Mesher::kind_culls) && culled_by_shape(next, state, block, face);
   }
-  // The neighbour is neither air, unloaded nor an opaque cube.
+  // The neighbour may hide the face by its shape, and is not an opaque cube.
   bool culled_by_shape(kv_core::block::StateId next, kv_core::block::StateId state, const kv_core::block::Block& block,
                        std::uint8_t face) const;
   void emit_kept(kv_core::math::BlockPos cell, std::size_t at, kv_core::block::StateId state, const quad::Quad& quad,
                  const Prepared& prepared, bool fluid);
+  // The same for a Prepared::cube quad of a state that gives off no light,
+  // lit straight from the corners' sums; inline in the loop of emit_picked,
+  // where most quads meet it.
+  [[gnu::always_inline]] inline void emit_cube(kv_core::math::BlockPos cell, std::size_t at, const quad::Quad& quad,
+                                               const Prepared& prepared);
+  // R | G << 8 | B << 16: the biome's, or snow's for an overlay under snow.
+  std::uint32_t tint_of(kv_core::math::BlockPos cell, std::size_t at, const quad::Quad& quad) {
+    const bool snowed = (quad.flags & quad::flag::overlay) &&
+                        (kinds_[snapshot_.blocks[step(at, kv_core::math::Face::up)]] & Mesher::kind_snow);
+    return snowed ? snow_color : snapshot_.tint(tints_, quad.tint, cell.x, cell.z);
+  }
+  static constexpr std::uint32_t snow_color = 240 | 246 << 8 | 255 << 16;
   // Room for `count` more vertices at the end of list `list`: the lists are
   // sized ahead and written through, then cut by finish().
   vertex::BlockVertex* room(Prepared::List list, std::size_t count) {
@@ -118,8 +152,10 @@ class Emitter {
   bool smooth_;
   std::array<std::vector<vertex::BlockVertex>*, 3> lists_;  // the mesh's, by Prepared::List
   snapshot::TintCache tints_;
-  // Under smooth light, every snapshot cell as smooth light reads it.
-  std::array<std::uint16_t, snapshot::cell_count> light_cells_;
+  // Every snapshot cell as smooth light reads it, and whether it hides the
+  // faces it touches, in a bit smooth light leaves out.
+  std::array<std::uint16_t, snapshot::cell_count> cells_;
+  static constexpr std::uint16_t hides_bit = 0x4000;
   std::array<std::size_t, 3> written_{};  // vertices, by Prepared::List
   std::size_t quads_ = 0;
   std::size_t most_quads_;

@@ -29,27 +29,17 @@ struct Mesher::CacheCell {
   std::vector<quad::Quad> quads;
   std::vector<Prepared> prepared;  // one a quad
   bool all_cullable = true;        // every quad has a cull face
-  // Bit i: quad i, one of the first 32, has cull face f; never culled last.
-  std::array<std::uint32_t, 7> culled_by{};
-  // Quads by list: byte f of those culled by face f, byte 6 of those never
-  // culled (a double-sided quad counts twice).
-  std::array<std::uint64_t, 3> quads_by_face{};
+  // What the neighbours leave of the quads, by the faces they hide (bit f:
+  // face f): which of the first 32, a bit each, and the vertices of all of
+  // them by Prepared::List.
+  struct Left {
+    std::uint32_t quads = 0;
+    std::array<std::uint32_t, 3> vertices{};
+  };
+  std::vector<Left> left;  // 64
 };
 
 namespace {
-
-// All ones in byte f for each face f not hidden by the mask's bit f, and in
-// byte 6, which counts the quads never culled.
-constexpr std::array<std::uint64_t, 64> unhidden_bytes = [] {
-  std::array<std::uint64_t, 64> bytes{};
-  for (std::size_t hidden = 0; hidden < bytes.size(); ++hidden) {
-    bytes[hidden] = std::uint64_t{0xFF} << 48;
-    for (std::size_t face = 0; face < 6; ++face) {
-      if (!(hidden >> face & 1)) bytes[hidden] |= std::uint64_t{0xFF} << 8 * face;
-    }
-  }
-  return bytes;
-}();
 
 // A cell of the section with quads to emit, in the order met.
 struct Visible {
@@ -88,11 +78,17 @@ Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
     std::uint16_t kind = 0;
     if (opaque) kind |= kind_opaque_cube | kind_hides | (registry_->state_light[id] < 10 ? kind_occludes : 0);
     if (shapes::rebuilt(block)) kind |= kind_rebuilt;
+    if (shapes::plants::moved_alone(block)) kind |= kind_moved;
     if (block.name == "snow" || block.name == "snow_block") kind |= kind_snow;
     if (state == 0) kind |= kind_empty;
     if (block.shape.kind == ShapeKind::fluid) kind |= kind_fluid;
     if (kv_core::physics::is_water_plant(block)) kind |= kind_water_plant;
     if (extras::Extras::from_state(block)) kind |= kind_extras;
+    if (registry_->state_light[id] > 0) kind |= kind_emits;
+    if (registry_->state_full_faces[id] != 0 || (block.flags & kv_core::block::flag::cull_same) ||
+        block.shape.kind == ShapeKind::pane) {
+      kind |= kind_culls;
+    }
     state_kinds_[state] = kind;
   }
   // Above grass, an id past the registry's reads as its last state.
@@ -109,33 +105,30 @@ const Mesher::CacheCell& Mesher::cached(StateId state, const Snapshot& snapshot)
   if (cell.ready.load(std::memory_order_acquire)) return cell;
   std::call_once(cell.filled, [&] {
     cell.block = &registry_->block_of(state);
-    shapes::shape_quads({*registry_, snapshot, *cell.block, state, nullptr, {0, 0, 0}, true}, cell.quads);
+    // A moved state's quads are kept as drawn alone, to be moved at each place.
+    const bool in_world = !(state_kinds_[state] & kind_moved);
+    shapes::shape_quads({*registry_, snapshot, *cell.block, state, nullptr, {0, 0, 0}, in_world}, cell.quads);
     cell.prepared.reserve(cell.quads.size());
-    for (const quad::Quad& quad : cell.quads) {
+    cell.left.resize(64);
+    for (std::size_t i = 0; i < cell.quads.size(); ++i) {
+      const quad::Quad& quad = cell.quads[i];
       const Prepared& prepared = cell.prepared.emplace_back(prepare(*this, *cell.block, quad));
       cell.all_cullable = cell.all_cullable && quad.cull_face != quad::never_culled;
-      const std::size_t index = cell.prepared.size() - 1;
-      if (index < 32) cell.culled_by[std::min<std::size_t>(quad.cull_face, 6)] |= std::uint32_t{1} << index;
-      cell.quads_by_face[static_cast<std::size_t>(prepared.list)] +=
-          std::uint64_t{quad.flags & quad::flag::double_sided ? 2u : 1u}
-          << 8 * std::min(quad.cull_face, std::uint8_t{6});
+      for (std::size_t hidden = 0; hidden < cell.left.size(); ++hidden) {
+        if (quad.cull_face < 6 && (hidden >> quad.cull_face & 1)) continue;
+        CacheCell::Left& left = cell.left[hidden];
+        if (i < 32) left.quads |= std::uint32_t{1} << i;
+        left.vertices[static_cast<std::size_t>(prepared.list)] += quad.flags & quad::flag::double_sided ? 8 : 4;
+      }
     }
     cell.ready.store(true, std::memory_order_release);
   });
   return cell;
 }
 
-std::uint8_t Mesher::hidden_faces(const Snapshot& snapshot, std::size_t at) const {
-  std::uint8_t hidden = 0;
-  for (std::size_t face = 0; face < 6; ++face) {
-    const auto next = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + snapshot::face_steps[face]);
-    hidden |= static_cast<std::uint8_t>((state_kinds_[snapshot.blocks[next]] & kind_hides) != 0) << face;
-  }
-  return hidden;
-}
-
 Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
   Mesh mesh;
+  Emitter emitter(*this, snapshot, smooth, mesh);
   // First the cells with quads to emit and about how many vertices each list
   // takes, so that the lists are sized once.
   std::vector<Visible> visible;
@@ -143,11 +136,15 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
   std::array<std::size_t, 3> expected{};
   std::vector<Placed> placed;
   std::vector<quad::Quad> quads;
-  const auto place = [&](const Block& block, bool fluid) {
-    for (const quad::Quad& quad : quads) {
-      placed.push_back({&block, quad, prepare(*this, block, quad), fluid});
-      expected[static_cast<std::size_t>(placed.back().prepared.list)] += quad.flags & quad::flag::double_sided ? 8 : 4;
-    }
+  const auto place = [&](const Block& block, const quad::Quad& quad, const Prepared& prepared, bool fluid) -> Placed& {
+    // A section with such quads has some dozens to hundreds: growing from
+    // one would copy them over and over.
+    if (placed.empty()) placed.reserve(256);
+    expected[static_cast<std::size_t>(prepared.list)] += quad.flags & quad::flag::double_sided ? 8 : 4;
+    return placed.emplace_back(Placed{&block, quad, prepared, fluid});
+  };
+  const auto place_built = [&](const Block& block, bool fluid) {
+    for (const quad::Quad& quad : quads) place(block, quad, prepare(*this, block, quad), fluid);
   };
   for (int y = 0; y < 16; ++y) {
     for (int z = 0; z < 16; ++z) {
@@ -167,46 +164,58 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
         if ((kind & kind_extras) || (!snapshot.entities.empty() && snapshot.entity({x, y, z}))) {
           mesh.extras.collect(snapshot, *registry_, {x, y, z}, state);
         }
-        const std::size_t placed_before = placed.size();
-        const BlockPos pos = snapshot.origin() + BlockPos{x, y, z};
-        if (kind & (kind_fluid | kind_water_plant)) {
-          // A water plant stands in the water it finds beside or above it.
-          if (const std::uint64_t fluid = fluid::fluid_at(*registry_, snapshot, pos)) {
-            quads.clear();
-            fluid::fluid_quads(*registry_, snapshot, pos, quads);
-            place(registry_->blocks[fluid::fluid_block(fluid)], true);
+        // Quads built at this cell's place, drawn before its cached ones.
+        std::uint32_t placed_here = 0;
+        if (kind & (kind_fluid | kind_water_plant | kind_rebuilt)) {
+          const std::size_t placed_before = placed.size();
+          const BlockPos pos = snapshot.origin() + BlockPos{x, y, z};
+          if (kind & (kind_fluid | kind_water_plant)) {
+            // A water plant stands in the water it finds beside or above it.
+            if (const std::uint64_t fluid = fluid::fluid_at(*registry_, snapshot, pos)) {
+              quads.clear();
+              fluid::fluid_quads(*registry_, snapshot, pos, quads);
+              place_built(registry_->blocks[fluid::fluid_block(fluid)], true);
+            }
           }
-        }
-        if ((kind & kind_rebuilt) && !(kind & kind_fluid)) {
-          const Block& block = registry_->block_of(state);
-          quads.clear();
-          shapes::shape_quads({*registry_, snapshot, block, state, snapshot.entity({x, y, z}), pos, true}, quads);
-          place(block, false);
+          if (kind & kind_moved) {
+            const CacheCell& alone = cached(state, snapshot);
+            const glm::vec3 offset = shapes::plants::moved_by(*alone.block, pos);
+            for (std::size_t i = 0; i < alone.quads.size(); ++i) {
+              Placed& moved = place(*alone.block, alone.quads[i], alone.prepared[i], false);
+              if (offset == glm::vec3(0)) continue;
+              // Off the 1/1024 grid once moved, and flat-lit: only the corners change.
+              shapes::offset_corners(moved.quad.corners, offset);
+              moved.prepared.in_cell = moved.prepared.cube = false;
+            }
+          } else if ((kind & kind_rebuilt) && !(kind & kind_fluid)) {
+            const Block& block = registry_->block_of(state);
+            quads.clear();
+            shapes::shape_quads({*registry_, snapshot, block, state, snapshot.entity({x, y, z}), pos, true}, quads);
+            place_built(block, false);
+          }
+          placed_here = static_cast<std::uint32_t>(placed.size() - placed_before);
         }
         const auto cell = [&](std::uint8_t hidden, bool cached) {
           const auto small = [](auto value) { return static_cast<std::uint8_t>(value); };
           return Visible{static_cast<std::uint16_t>(at), state, small(x), small(y), small(z), hidden, cached,
-                         static_cast<std::uint32_t>(placed.size() - placed_before)};
+                         placed_here};
         };
         if (kind & (kind_rebuilt | kind_fluid)) {
-          if (placed.size() != placed_before) visible.push_back(cell(0, false));
+          if (placed_here != 0) visible.push_back(cell(0, false));
           continue;
         }
         const CacheCell& cached_cell = cached(state, snapshot);
-        const std::uint8_t hidden = hidden_faces(snapshot, at);
+        const std::uint8_t hidden = emitter.hidden_faces(at);
         // Most blocks of a section are buried: skip their quads at once, but
         // not the water a water plant stands in.
-        if (cached_cell.all_cullable && hidden == 0x3F && placed.size() == placed_before) continue;
+        if (cached_cell.all_cullable && hidden == 0x3F && placed_here == 0) continue;
         visible.push_back(cell(hidden, true));
-        // The bytes of the quads the neighbours leave, summed by a multiply.
-        for (std::size_t list = 0; list < 3; ++list) {
-          expected[list] += 4 * ((cached_cell.quads_by_face[list] & unhidden_bytes[hidden]) * 0x0101010101010101 >> 56);
-        }
+        const CacheCell::Left& left = cached_cell.left[hidden];
+        for (std::size_t list = 0; list < 3; ++list) expected[list] += left.vertices[list];
       }
     }
   }
 
-  Emitter emitter(*this, snapshot, smooth, mesh);
   emitter.expect(expected);
   const Placed* next_placed = placed.data();
   for (const Visible& cell : visible) {
@@ -221,11 +230,8 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
     };
     // The quads whose neighbour does not hide them, picked by bits: whether
     // a face is hidden is a coin toss the branch predictor loses.
-    std::uint32_t kept = cached_cell.culled_by[6];
-    for (std::size_t face = 0; face < 6; ++face) {
-      kept |= cached_cell.culled_by[face] & (0u - (~cell.hidden >> face & 1u));
-    }
-    for (; kept != 0; kept &= kept - 1) emit(static_cast<std::size_t>(std::countr_zero(kept)));
+    emitter.emit_picked(pos, cell.state, *cached_cell.block, cached_cell.quads.data(), cached_cell.prepared.data(),
+                        cached_cell.left[cell.hidden].quads);
     for (std::size_t i = 32; i < cached_cell.quads.size(); ++i) {
       const std::uint8_t face = cached_cell.quads[i].cull_face;
       if (face >= 6 || !(cell.hidden >> face & 1)) emit(i);

@@ -103,13 +103,23 @@ const kv_core::blockentity::BlockEntity* Snapshot::entity(BlockPos local) const 
 }
 
 void Snapshot::fill_tints(TintCache& cache, std::size_t table) const {
+  cache.filled[table] = true;
+  const auto colour_of = [&](std::uint8_t id) {
+    const kv_core::dimension::Biome& biome = kv_core::dimension::biome(id);
+    return table == 0 ? biome.grass : table == 1 ? biome.foliage : biome.water;
+  };
+  // Most sections lie within one biome: every mean is its colour.
+  if (std::all_of(biomes.begin(), biomes.end(), [&](std::uint8_t id) { return id == biomes[0]; })) {
+    const kv_core::Color color = colour_of(biomes[0]);
+    cache.colors[table].fill(std::uint32_t{color.r} | std::uint32_t{color.g} << 8 | std::uint32_t{color.b} << 16);
+    return;
+  }
   // The colours of every biome column, their sums over five columns along x,
   // then the sums of five of those along z: the 5 × 5 sums of every column.
   constexpr std::size_t channels = 3;
   std::array<std::array<std::uint32_t, channels>, biome_count> colours;
   for (std::size_t at = 0; at < biome_count; ++at) {
-    const kv_core::dimension::Biome& biome = kv_core::dimension::biome(biomes[at]);
-    const kv_core::Color color = table == 0 ? biome.grass : table == 1 ? biome.foliage : biome.water;
+    const kv_core::Color color = colour_of(biomes[at]);
     colours[at] = {color.r, color.g, color.b};
   }
   // Column x of the section is biome column x + 3, its five x + 1 .. x + 5.
@@ -130,7 +140,6 @@ void Snapshot::fill_tints(TintCache& cache, std::size_t table) const {
       cache.colors[table][z * 16 + x] = sum[0] / 25 | (sum[1] / 25) << 8 | (sum[2] / 25) << 16;
     }
   }
-  cache.filled[table] = true;
 }
 
 }  // namespace kv_render::mesh::snapshot

@@ -80,14 +80,13 @@ class Mesher {
   static constexpr std::uint16_t kind_fluid = 64;
   static constexpr std::uint16_t kind_water_plant = 128;  // drawn in the water around it
   static constexpr std::uint16_t kind_extras = 256;       // may add extras without a block entity
+  static constexpr std::uint16_t kind_emits = 512;        // gives off light
+  static constexpr std::uint16_t kind_culls = 1024;       // may hide a face beside it by its shape
+  static constexpr std::uint16_t kind_moved = 2048;       // rebuilt as its cached quads moved off the cell's centre
 
   // The quads of a state that depends on nothing else, built and prepared
   // for the emit step on first use.
   const CacheCell& cached(kv_core::block::StateId state, const snapshot::Snapshot& snapshot) const;
-
-  // Bit f: the neighbour across face f of the section's own cell at index
-  // `at` hides the face it touches, being an opaque cube or unloaded.
-  std::uint8_t hidden_faces(const snapshot::Snapshot& snapshot, std::size_t at) const;
 
   std::shared_ptr<const kv_core::registry::Registry> registry_;
   std::shared_ptr<const std::vector<textures::mips::Alpha>> alpha_;

@@ -87,6 +87,11 @@ namespace plants {
 void cross_pair(std::vector<quad::Quad>& quads, kv_core::block::TextureId texture, float inset, float y0, float y1);
 // How far a plant in the world at `pos` stands off its cell's centre.
 glm::vec3 plant_offset(const kv_core::block::Block& block, kv_core::math::BlockPos pos);
+// Whether the block's quads at a place are its quads drawn alone moved by
+// moved_by, every one flat-lit and never culled: crossed plants but fire.
+bool moved_alone(const kv_core::block::Block& block);
+// How far such a block's quads at `pos` in the world are moved.
+glm::vec3 moved_by(const kv_core::block::Block& block, kv_core::math::BlockPos pos);
 
 void cross(const ShapeContext& context, std::vector<quad::Quad>& quads);
 void crop(const ShapeContext& context, std::vector<quad::Quad>& quads);

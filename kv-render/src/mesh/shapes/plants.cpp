@@ -48,13 +48,22 @@ void fire(std::vector<quad::Quad>& quads, TextureId texture) {
 
 // Flowers, and plants that may be replaced in place, stand a little off
 // their cell's centre, by a hash of the column so that every mesh agrees.
-bool offset_in_world(const ShapeContext& context) {
-  const Block& block = context.block;
+bool stands_off(const Block& block) {
   const bool loose = (block.flags & kv_core::block::flag::replaceable) != 0;
-  return context.in_world && (block.has_tag("flower") || (block.has_tag("plant") && loose));
+  return block.has_tag("flower") || (block.has_tag("plant") && loose);
 }
 
 }  // namespace
+
+bool moved_alone(const Block& block) {
+  // The move may turn a quad's light face, which picks its tint only under an overlay.
+  const bool tint_fixed = block.tint == kv_core::block::Tint::none || block.overlay_texture == 0;
+  return block.shape.kind == ShapeKind::cross && block.name != "fire" && tint_fixed;
+}
+
+vec3 moved_by(const Block& block, kv_core::math::BlockPos pos) {
+  return stands_off(block) ? plant_offset(block, pos) : vec3(0);
+}
 
 vec3 plant_offset(const Block& block, kv_core::math::BlockPos pos) {
   // Unsigned throughout, so that the products wrap and >> shifts in zeros.
@@ -85,7 +94,7 @@ void cross(const ShapeContext& context, std::vector<quad::Quad>& quads) {
 
   cross_pair(quads, texture, 0.8f, 0, 16);
   if (upper && alternates > 2) flower_head(quads, block);
-  if (offset_in_world(context)) {
+  if (context.in_world && stands_off(block)) {
     const vec3 offset = plant_offset(block, context.pos);
     for (quad::Quad& quad : added_since(quads, first)) offset_corners(quad.corners, offset);
   }
