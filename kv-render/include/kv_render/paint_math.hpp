@@ -4,6 +4,9 @@
 // kv_core::hash::splitmix64, float-to-integer conversions from
 // kv_core::numeric::saturate_cast.
 
+#include "kv_core/math.hpp"
+#include "kv_core/numeric.hpp"
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
@@ -22,6 +25,12 @@ constexpr float clamp_low(float value, float lo, float hi) {
 // narrowed, so nothing shakes far from the origin.
 inline glm::vec3 relative(const glm::dvec3& position, const glm::dvec3& camera) {
   return glm::vec3(position - camera);
+}
+
+// The cell holding a world position: each axis floored, then saturated.
+inline kv_core::math::BlockPos cell_of(const glm::dvec3& position) {
+  const auto axis = [](double c) { return kv_core::numeric::saturate_cast<std::int32_t>(std::floor(c)); };
+  return {axis(position.x), axis(position.y), axis(position.z)};
 }
 
 // Translation and right-handed rotations about x, y and z, angles in degrees.
