@@ -27,6 +27,8 @@ inline glm::vec3 relative(const glm::dvec3& position, const glm::dvec3& camera) 
   return glm::vec3(position - camera);
 }
 
+inline bool all_finite(const glm::dvec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 // The cell holding a world position: each axis floored, then saturated.
 inline kv_core::math::BlockPos cell_of(const glm::dvec3& position) {
   const auto axis = [](double c) { return kv_core::numeric::saturate_cast<std::int32_t>(std::floor(c)); };

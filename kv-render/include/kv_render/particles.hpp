@@ -86,7 +86,8 @@ struct Burst {
 
 // The store. The scene pass rewrites the settings every frame, before any
 // spawn of that frame.
-struct Particles {
+class Particles {
+ public:
   using Registry = kv_core::registry::Registry;
   using World = kv_core::world::World;
 
@@ -104,9 +105,9 @@ struct Particles {
   // name gives "poof".
   void spawn(const Registry& registry, const World& world, std::string_view name, const glm::dvec3& position,
              std::uint32_t count, float spread);
-  // One particle of `kind` at `position`, at rest but for the kind's
-  // starting speeds (six draws, a seventh to pick the slot it replaces when
-  // the store is full).
+  // One particle of `kind` at `position` with a random speed, life, size and
+  // phase (six draws; a seventh picks the slot it frees when the store is
+  // full).
   Particle& add(const Kind& kind, const glm::dvec3& position);
 
   // Rain splashes and the dimension's ambient particle (`ambient`, empty for

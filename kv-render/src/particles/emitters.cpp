@@ -88,6 +88,12 @@ std::uint8_t biome_row(const World& world, double x, double z) {
   return biome < kv_core::dimension::biome_count ? biome : 0;
 }
 
+// The height of the column holding (x, z): see World::top_y.
+std::int32_t top_at(const World& world, double x, double z) {
+  const kv_core::math::BlockPos column = paint::cell_of({x, 0, z});
+  return world.top_y(column.x, column.z);
+}
+
 kv_core::block::StateId state_at(const World& world, const glm::dvec3& at) {
   return world.block_at(paint::cell_of(at));
 }
@@ -103,7 +109,7 @@ void try_leaf(Particles& store, const kv_core::registry::Registry& registry, con
               const glm::dvec3& camera, std::span<const LeafPick> leaves) {
   const double x = camera.x + 14 * (2 * store.next_unit() - 1);
   const double z = camera.z + 14 * (2 * store.next_unit() - 1);
-  const std::int32_t top = world.top_y(paint::cell_of({x, 0, z}).x, paint::cell_of({x, 0, z}).z);
+  const std::int32_t top = top_at(world, x, z);
   if (top < 0) return;
   const bool leafy = (registry.flags_of(state_at(world, {x, top, z})) & kv_core::block::flag::leaves) != 0;
   const float pick_draw = store.next_unit();
@@ -149,7 +155,7 @@ void try_firefly(Particles& store, const kv_core::registry::Registry& registry, 
                  const glm::dvec3& camera) {
   const double x = camera.x + 10 * (2 * store.next_unit() - 1);
   const double z = camera.z + 10 * (2 * store.next_unit() - 1);
-  const std::int32_t top = world.top_y(paint::cell_of({x, 0, z}).x, paint::cell_of({x, 0, z}).z);
+  const std::int32_t top = top_at(world, x, z);
   if (top < 0 || std::abs(top - camera.y) > 8) return;
   if (!firefly_ground(registry.block_of(state_at(world, {x, top, z})))) return;
   const double y = top + 1 + 1.8 * store.next_unit();
@@ -186,10 +192,9 @@ void Particles::emit_weather(const Registry& registry, const World& world, const
     next_unit();  // drawn, never used
     const double z = camera.z + 10 * (2 * next_unit() - 1);
     if (std::ranges::find(splash_biomes, biome_row(world, x, z)) == std::end(splash_biomes)) continue;
-    const kv_core::math::BlockPos column = paint::cell_of({x, 0, z});
-    const std::int32_t top = world.top_y(column.x, column.z);
+    const std::int32_t top = top_at(world, x, z);
     if (top < 0) continue;
-    const kv_core::block::StateId state = world.block_at({column.x, top, column.z});
+    const kv_core::block::StateId state = state_at(world, {x, top, z});
     // A fluid gives a ring on water and nothing on anything else.
     const bool fluid = (registry.flags_of(state) & kv_core::block::flag::fluid) != 0;
     if (fluid && registry.block_of(state).name != "water") continue;
@@ -200,7 +205,7 @@ void Particles::emit_weather(const Registry& registry, const World& world, const
 
 void Particles::emit_scenery(const Registry& registry, const World& world, const glm::dvec3& camera, float night,
                              float dt) {
-  if (!emitters || !std::isfinite(camera.x) || !std::isfinite(camera.y) || !std::isfinite(camera.z)) return;
+  if (!emitters || !paint::all_finite(camera)) return;
   const float dtc = paint::clamp_low(dt, 0, 0.1f);
   const std::uint8_t biome = biome_row(world, camera.x, camera.z);
   const auto scenery = std::ranges::find(sceneries, biome, &Scenery::biome);

@@ -20,8 +20,6 @@ constexpr std::string_view block_prefix = "block:";
 constexpr std::array<std::string_view, 4> star_names{"star_0", "star_1", "star_2", "star_3"};
 constexpr std::array<std::string_view, 4> confetti_names{"confetti_0", "confetti_1", "confetti_2", "confetti_3"};
 
-bool finite(const glm::dvec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 Rgb8 rgb_of(kv_core::Color color) { return {color.r, color.g, color.b}; }
 
 // The colour a block of this tint takes in the biome of (x, z).
@@ -108,7 +106,7 @@ Particle& Particles::add(const Kind& kind, const glm::dvec3& position) {
 
 void Particles::spawn(const Registry& registry, const World& world, std::string_view name,
                       const glm::dvec3& position, std::uint32_t count, float spread) {
-  if (count == 0 || !finite(position)) return;
+  if (count == 0 || !paint::all_finite(position)) return;
   spread = std::isfinite(spread) ? paint::clamp_low(spread, 0, 64) : 0;
   const float wanted = std::round(static_cast<float>(std::min(count, most_per_spawn)) * density);
   const std::uint32_t n = std::max(kv_core::numeric::saturate_cast<std::uint32_t>(wanted), 1u);
