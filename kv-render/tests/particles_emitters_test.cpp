@@ -178,4 +178,51 @@ TEST_F(ParticleEmittersTest, LeavesFallUnderACanopyByBiome) {
   }
 }
 
+TEST_F(ParticleEmittersTest, EmittersDrawInTheirOrder) {
+  cover("grass", meadow);
+  const auto skip = [](Particles& twin, int draws) {
+    for (int i = 0; i < draws; ++i) twin.next();
+  };
+
+  // A splash: x, an unused draw, z; then the spawn's three and the particle's six.
+  Particles twin;
+  store.splash_acc = 0.99f;
+  weather(1, 0.01f, "");  // one splash
+  ASSERT_EQ(store.list.size(), 1u);
+  const double splash_x = camera.x + 10 * (2 * twin.next_unit() - 1);
+  skip(twin, 1);
+  const double splash_z = camera.z + 10 * (2 * twin.next_unit() - 1);
+  EXPECT_EQ(store.list[0].position, glm::dvec3(splash_x, 65.035, splash_z));
+  skip(twin, 9);
+  EXPECT_EQ(store.rng, twin.rng);
+
+  // A seed: x, z, the pick, y; then the particle's six.
+  store = Particles();
+  twin = Particles();
+  store.leaf_acc = 0.99f;
+  scenery(1, 0);
+  ASSERT_EQ(store.list.size(), 1u);
+  const double seed_x = camera.x + 14 * (2 * twin.next_unit() - 1);
+  const double seed_z = camera.z + 14 * (2 * twin.next_unit() - 1);
+  skip(twin, 1);
+  const double seed_y = camera.y + 1 + 5 * twin.next_unit();
+  EXPECT_EQ(store.list[0].position, glm::dvec3(seed_x, seed_y, seed_z));
+  skip(twin, 6);
+  EXPECT_EQ(store.rng, twin.rng);
+
+  // A firefly: x, z, y over the grass; then the spawn's three and the particle's six.
+  store = Particles();
+  twin = Particles();
+  store.falling_leaves = false;
+  store.firefly_acc = 0.99f;
+  scenery(1, 1);
+  ASSERT_EQ(store.list.size(), 1u);
+  const double firefly_x = camera.x + 10 * (2 * twin.next_unit() - 1);
+  const double firefly_z = camera.z + 10 * (2 * twin.next_unit() - 1);
+  const double firefly_y = 64 + 1 + 1.8 * twin.next_unit();
+  EXPECT_EQ(store.list[0].position, glm::dvec3(firefly_x, firefly_y, firefly_z));
+  skip(twin, 9);
+  EXPECT_EQ(store.rng, twin.rng);
+}
+
 }  // namespace
