@@ -46,6 +46,25 @@ TEST(SceneWorld, BlockEntitiesSurviveASnapshot) {
   EXPECT_EQ(moving.progress, 1);
 }
 
+TEST(SceneWorld, TheLitFurnaceAndTheFireGiveLight) {
+  const kv_core::world::World& world = scene_world().world;
+  EXPECT_EQ(world.light(SceneWorld::furnace + BlockPos{0, 1, 0}).block, 12);
+  EXPECT_EQ(world.light(SceneWorld::fire + BlockPos{0, 1, 0}).block, 14);
+}
+
+TEST(SceneWorld, TheStandWearsTheHelmetAndItsGarment) {
+  const SceneWorld& scene = scene_world();
+  const auto helmet = scene.registry->item_id("helmet");
+  ASSERT_TRUE(helmet);
+  const auto& stand = std::get<kv_core::blockentity::ArmourStand>(
+      scene.world.chunks.at(kv_core::world::ChunkPos::of(SceneWorld::stand))
+          ->block_entities.at(kv_core::world::Chunk::entity_key(SceneWorld::stand)));
+  ASSERT_TRUE(stand.worn[0]);
+  EXPECT_EQ(stand.worn[0]->item, *helmet);
+  ASSERT_NE(scene.registry->garment(*helmet), nullptr);
+  EXPECT_FALSE(scene.registry->garment(*helmet)->pieces.empty());
+}
+
 TEST(SceneWorld, OneNeighbourIsUnloaded) {
   const kv_core::world::World& world = scene_world().world;
   EXPECT_EQ(world.chunks.size(), 9u);

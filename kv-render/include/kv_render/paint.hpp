@@ -9,8 +9,10 @@
 #include "kv_core/ui2d.hpp"
 #include "kv_render/arms.hpp"
 #include "kv_render/camera.hpp"
+#include "kv_render/entity/motion.hpp"
 #include "kv_render/env/day.hpp"
 #include "kv_render/overlays.hpp"
+#include "kv_render/paint/bob.hpp"
 #include "kv_render/particles.hpp"
 #include "kv_render/viewmodel.hpp"
 
@@ -33,6 +35,9 @@ namespace kv_render::paint {
 // What the scene pass keeps from one frame to the next.
 struct SceneState {
   particles::Particles particles;
+  BobMemory bob;
+  entity::motion::Motion motion;
+  viewmodel::ViewModelState view_model;
 };
 
 // One entity to draw, as the host places it this frame.

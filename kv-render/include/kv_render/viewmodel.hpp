@@ -1,6 +1,7 @@
 #pragma once
 
-// What the world view tells the first-person view model.
+// What the world view tells the first-person view model, and what the view
+// model keeps between frames.
 
 #include "kv_core/item.hpp"
 
@@ -20,6 +21,14 @@ struct HandView {
   std::uint32_t weapon_view = 2;                // 2: none; else its reloading flag
   std::array<float, 4> weapon{};                // the first is the reload progress
   std::uint8_t skin_variant = 0;
+};
+
+// Kept by the renderer from its creation on, zeroed.
+struct ViewModelState {
+  std::optional<kv_core::item::ItemStack> shown{};  // what the hand shows now
+  float swing_timer = 0;  // seconds left of the swing; 0 when none runs
+  float change_fade = 0;  // 0..1: how far the hand is lowered for a change of item
+  bool started = false;   // the first change of item is taken without a fade
 };
 
 }  // namespace kv_render::viewmodel

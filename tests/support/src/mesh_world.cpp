@@ -151,8 +151,7 @@ ChunkSection& section_of(World& world, BlockPos pos) {
 
 }  // namespace
 
-std::shared_ptr<const kv_core::registry::Registry> mesh_registry() {
-  RegistryBuilder builder;
+void add_mesh_blocks(RegistryBuilder& builder) {
   builder.texture("block/stone", solid_px("#808080"))
       .texture("block/dirt", solid_px("#806040"))
       .texture("block/grass_top", solid_px("#ffffff"))
@@ -167,6 +166,11 @@ std::shared_ptr<const kv_core::registry::Registry> mesh_registry() {
       .texture("block/lava", solid_px("#ff6000"))
       .texture("block/snow", solid_px("#f8f8ff"))
       .blocks(mesh_blocks);
+}
+
+std::shared_ptr<const kv_core::registry::Registry> mesh_registry() {
+  RegistryBuilder builder;
+  add_mesh_blocks(builder);
   return std::make_shared<const kv_core::registry::Registry>(std::move(builder.registry()));
 }
 

@@ -1,10 +1,13 @@
 #include "kv_test/scene_world.hpp"
 
+#include "kv_core/dimension.hpp"
 #include "kv_test/block_world.hpp"
 #include "kv_test/mesh_world.hpp"
+#include "kv_test/scene_registry.hpp"
 
 #include <algorithm>
 #include <deque>
+#include <string_view>
 #include <utility>
 
 namespace kv_test {
@@ -51,6 +54,12 @@ void fill_box(World& world, BlockPos from, BlockPos to, StateId state) {
       for (int x = from.x; x <= to.x; ++x) put(world, {x, y, z}, state);
 }
 
+void put_biome_patch(World& world, BlockPos corner, std::string_view biome) {
+  const std::uint8_t id = kv_core::dimension::biome_id(biome).value_or(0);
+  for (int z = corner.z; z < corner.z + 4; ++z)
+    for (int x = corner.x; x < corner.x + 4; ++x) put_biome(world, x, z, id);
+}
+
 }  // namespace
 
 void flood_light(World& world, const kv_core::registry::Registry& registry) {
@@ -83,7 +92,7 @@ void flood_light(World& world, const kv_core::registry::Registry& registry) {
   spread(world, registry, std::move(block), 0);
 }
 
-SceneWorld::SceneWorld() : registry(mesh_registry()) {
+SceneWorld::SceneWorld() : registry(scene_registry()) {
   const auto state = [&](std::string_view name) { return registry->state(name); };
   load_columns(world, {-1, -1}, {1, 1});
   fill_box(world, {-16, 0, -16}, {31, 60, 31}, state("stone"));
@@ -100,8 +109,21 @@ SceneWorld::SceneWorld() : registry(mesh_registry()) {
   put_entity(world, woven, kv_core::blockentity::Woven{std::vector<std::uint8_t>(256, 3), "rug"});
   put_entity(world, sign, kv_core::blockentity::SignText{{"Kelvarn", "", "", ""}, 4});
   put_entity(world, picture, kv_core::blockentity::Picture{{255, 0, 0}, 1, 1});
-  put_entity(world, stand, kv_core::blockentity::ArmourStand{});
+  put(world, sign, state("sign"));
+  kv_core::blockentity::ArmourStand dressed;
+  dressed.worn[0] = kv_core::item::ItemStack{*registry->item_id("helmet"), 1, {}};
+  put_entity(world, stand, dressed);
   put_entity(world, piston, kv_core::blockentity::MovingPart{state("stone"), 3, 1, 1});
+  put(world, piston_base, state("piston"));
+  const kv_core::block::Block& furnace_block = registry->block_of(state("furnace"));
+  put(world, furnace, furnace_block.with(furnace_block.default_state(), kv_core::block::Prop::lit, 1));
+  put(world, fire, state("fire"));
+  put_biome_patch(world, snowy, "snow_plains");
+  fill_box(world, snowy + BlockPos{0, 1, 0}, snowy + BlockPos{3, 1, 3}, state("snow"));
+  put_biome_patch(world, desert, "desert");
+  put_biome_patch(world, meadow, "meadow");
+  put_biome_patch(world, cherry_grove, "cherry_grove");
+  put(world, cherry_leaves, state("cherry_leaves"));
   flood_light(world, *registry);
 }
 

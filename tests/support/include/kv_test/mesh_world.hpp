@@ -21,6 +21,8 @@
 
 namespace kv_test {
 
+class RegistryBuilder;
+
 // Through the block pass, so that flags, layers and full faces are what a
 // load gives: stone, dirt, grass (an overlay and the grass tint), glass and
 // red_glass (translucent, each culling against itself), leaves (cutout,
@@ -29,6 +31,8 @@ namespace kv_test {
 // woven (a woven carpet), water, lava, seagrass, snow (a layer) and
 // snow_block.
 std::shared_ptr<const kv_core::registry::Registry> mesh_registry();
+// The same blocks and their pictures, added to a registry being built.
+void add_mesh_blocks(RegistryBuilder& builder);
 
 // Loads the columns from `from` to `to` (chunk coordinates, inclusive), each
 // without sections.

@@ -1,0 +1,24 @@
+#pragma once
+
+// The registry of the scene's tests: the meshing blocks and what else a
+// world frame draws. Later needs add their rows here.
+//
+//   auto registry = kv_test::scene_registry();
+//   const auto helmet = registry->item_id("helmet");
+
+#include "kv_core/registry.hpp"
+
+#include <memory>
+
+namespace kv_test {
+
+// Beside mesh_registry()'s blocks: fire, a furnace that can be lit, piston
+// and piston_head, sign and cherry_leaves (petals fall from them). Items:
+// every block's, "stick" (a flat picture), "pickaxe" (a tool), "bow",
+// "crossbow", "helmet" (worn on the head, with a garment), "parachute" (worn
+// on the chest) and "gun_pistol" (a gun). Creatures: "player" (a biped of
+// head, body, arm_left, arm_right, leg_left, leg_right), "sheep" (a "body"
+// under its "wool") and "horse" (with a "muzzle" on its head).
+std::shared_ptr<const kv_core::registry::Registry> scene_registry();
+
+}  // namespace kv_test
