@@ -31,15 +31,15 @@ std::size_t count_named(const Particles& store, std::string_view name) {
 class ParticleEmittersTest : public ::testing::Test {
  protected:
   // Every column within 15 of the camera: `ground` at y 64 in `biome`, open
-  // air above, or air up to a roof of leaves at y 70 with a canopy.
-  void cover(std::string_view ground, std::uint8_t biome, bool canopy = false) {
+  // air above, or air up to a roof of `canopy` at y 70.
+  void cover(std::string_view ground, std::uint8_t biome, std::string_view canopy = "") {
     const kv_core::math::BlockPos centre{4, 64, 0};
     for (int z = centre.z - 15; z <= centre.z + 15; ++z) {
       for (int x = centre.x - 15; x <= centre.x + 15; ++x) {
         kv_test::put_biome(scene.world, x, z, biome);
         kv_test::put(scene.world, {x, 64, z}, scene.registry->state(ground));
         for (int y = 65; y < 70; ++y) kv_test::put(scene.world, {x, y, z}, 0);
-        kv_test::put(scene.world, {x, 70, z}, canopy ? scene.registry->state("leaves") : 0);
+        kv_test::put(scene.world, {x, 70, z}, canopy.empty() ? 0 : scene.registry->state(canopy));
       }
     }
   }
@@ -102,7 +102,7 @@ TEST_F(ParticleEmittersTest, WithoutRainSplashesTheAmbientParticleStillDrifts) {
 }
 
 TEST_F(ParticleEmittersTest, WithEmittersOffNothingIsEmitted) {
-  cover("grass", cherry_grove, true);
+  cover("grass", cherry_grove, "cherry_leaves");
   store.emitters = false;
   weather(10, 1, "dust");
   scenery(10, 1);
@@ -145,17 +145,18 @@ TEST_F(ParticleEmittersTest, LeavesStopAt150SpinningParticles) {
 TEST_F(ParticleEmittersTest, LeavesFallUnderACanopyByBiome) {
   struct Case {
     std::uint8_t biome;
-    bool canopy;
+    std::string_view canopy;
     std::vector<std::string_view> particles;  // empty: none falls
     std::vector<Rgb8> tints;
   };
   const std::vector<Rgb8> autumn{{214, 74, 52}, {236, 132, 52}, {240, 192, 70}};
   const Case cases[] = {
-      {cherry_grove, true, {"petal_cherry", "petal_white"}, {{255, 255, 255}}},
-      {maple_woods, true, {"sky_maple", "sky_leaf"}, autumn},
-      {birch_grove, true, {"sky_leaf"}, {{240, 192, 70}, foliage_of(birch_grove)}},
-      {cherry_grove, false, {}, {}},  // nothing sheds leaves
-      {desert, true, {}, {}},
+      {cherry_grove, "cherry_leaves", {"petal_cherry", "petal_white"}, {{255, 255, 255}}},
+      {maple_woods, "leaves", {"sky_maple", "sky_leaf"}, autumn},
+      {birch_grove, "leaves", {"sky_leaf"}, {{240, 192, 70}, foliage_of(birch_grove)}},
+      {cherry_grove, "", {}, {}},     // nothing sheds leaves
+      {cherry_grove, "stone", {}, {}},  // nor does a roof
+      {desert, "leaves", {}, {}},
   };
   for (const Case& c : cases) {
     cover("grass", c.biome, c.canopy);
