@@ -74,8 +74,12 @@ constexpr Scenery sceneries[] = {
 constexpr std::array<Rgb8, 3> autumn_colours{{{214, 74, 52}, {236, 132, 52}, {240, 192, 70}}};
 constexpr Rgb8 birch_yellow{240, 192, 70};
 
+// Every leaf is a kind of the table (compared by name: a sanitised build
+// does not compare pointers while compiling).
 static_assert(std::ranges::all_of(sceneries, [](const Scenery& scenery) {
-  return std::ranges::all_of(scenery.leaves, [](const LeafPick& pick) { return find_kind(pick.particle) != nullptr; });
+  return std::ranges::all_of(scenery.leaves, [](const LeafPick& pick) {
+    return std::ranges::any_of(kinds, [&](const Kind& kind) { return kind.name == pick.particle; });
+  });
 }));
 
 constexpr float leaf_cap = 150;  // spinning particles, times the scale
