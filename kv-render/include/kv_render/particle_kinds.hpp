@@ -37,7 +37,6 @@ struct Kind {
   }
 };
 
-// clang-format off
 inline constexpr std::array<Kind, 50> kinds{{
   // name             frames                                                   life          gravity drag  up    spread size   sway  flags
   {"gun_shell",     {"gun_shell"},                                              0.5f, 0.9f,   18,    0.4f, 2.4f, 1.3f, 0.035f, 0,    COLLIDE},
@@ -91,7 +90,6 @@ inline constexpr std::array<Kind, 50> kinds{{
   {"ember",         {"ember"},                                                  1.1f, 2,      -0.55f, 1,   0.5f, 0.3f, 0.05f,  0.5f, GLOW},
   {"void_mote",     {"void_mote"},                                              2.5f, 4,      -0.1f, 1.5f, 0,    0.18f, 0.06f, 0.5f},
 }};
-// clang-format on
 
 // The row called `name`; null when there is none.
 constexpr const Kind* find_kind(std::string_view name) {

@@ -38,8 +38,9 @@ enum : std::uint8_t {
   rift = 26,
 };
 
-constexpr std::uint8_t splash_biomes[] = {meadow,      forest, birch_grove, maple_woods,  cherry_grove, pine_taiga,
-                                          swamp,       mushroom_fields, beach, ocean,     river,        mountains,
+// Where rain splashes.
+constexpr std::uint8_t splash_biomes[] = {meadow, forest, birch_grove, maple_woods, cherry_grove, pine_taiga,
+                                          swamp, mushroom_fields, beach, ocean, river, mountains,
                                           flower_field, willow_marsh, tide_larder, dream, rift};
 
 // How a falling leaf is coloured.
@@ -65,9 +66,15 @@ struct Scenery {
 };
 
 constexpr Scenery sceneries[] = {
-    {meadow, 1.2f, seeds},           {flower_field, 1.2f, seeds},        {forest, 3.5f, green_leaves},
-    {swamp, 1.5f, green_leaves},     {willow_marsh, 1.5f, green_leaves}, {birch_grove, 3.5f, birch_leaves},
-    {cherry_grove, 12.0f, petals},   {maple_woods, 16.0f, maple_leaves}, {mushroom_fields, 0, {}},
+    {meadow, 1.2f, seeds},
+    {flower_field, 1.2f, seeds},
+    {forest, 3.5f, green_leaves},
+    {swamp, 1.5f, green_leaves},
+    {willow_marsh, 1.5f, green_leaves},
+    {birch_grove, 3.5f, birch_leaves},
+    {cherry_grove, 12.0f, petals},
+    {maple_woods, 16.0f, maple_leaves},
+    {mushroom_fields, 0, {}},
     {river, 0, {}},
 };
 
