@@ -320,7 +320,7 @@ kv_core::Result<FrameStats, RenderError> Renderer::draw_scene(const FrameInput& 
   stats.visible_sections = static_cast<std::uint32_t>(world.visible.size());
   for (const dynamic::Batch* batch : {&things, &overlays, &name_tags, &hand})
     stats.dynamic_quads += quads_of(batch->vertices.size());
-  stats.particles = scene_state.particles.live();
+  stats.particles = static_cast<std::uint32_t>(scene_state.particles.list.size());
   stats.sections = static_cast<std::uint32_t>(world.sections.size());
   stats.meshing = world.in_flight > 0;
   return stats;

@@ -4,6 +4,7 @@
 // kv_core::hash::splitmix64, float-to-integer conversions from
 // kv_core::numeric::saturate_cast.
 
+#include "kv_core/math.hpp"
 #include "kv_core/numeric.hpp"
 
 #include <glm/mat4x4.hpp>
@@ -31,6 +32,13 @@ inline glm::vec3 relative(const glm::dvec3& position, const glm::dvec3& camera) 
 // (NaN gives 0).
 inline std::int32_t floor_cell(double coordinate) {
   return kv_core::numeric::saturate_cast<std::int32_t>(std::floor(coordinate));
+}
+
+inline bool all_finite(const glm::dvec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The cell holding a world position, each axis as floor_cell takes it.
+inline kv_core::math::BlockPos cell_of(const glm::dvec3& position) {
+  return {floor_cell(position.x), floor_cell(position.y), floor_cell(position.z)};
 }
 
 // Translation and right-handed rotations about x, y and z, angles in degrees.

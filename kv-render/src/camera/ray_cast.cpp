@@ -3,6 +3,7 @@
 #include "kv_core/numeric.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_core/shapes.hpp"
+#include "kv_render/paint_math.hpp"
 
 #include <cmath>
 #include <limits>
@@ -21,8 +22,6 @@ struct BoxHit {
   BlockPos cell;
   kv_core::math::Face face;
 };
-
-bool finite(glm::dvec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The nearest box of `cell` the ray enters no farther than `limit`, when the
 // cell takes part: in the ray's own cell any solid block does, below it only
@@ -52,14 +51,12 @@ void test_cell(const kv_core::registry::Registry& registry, const kv_core::world
 RayHit ray_cast(const kv_core::registry::Registry& registry, const kv_core::world::BlockSource& blocks,
                 glm::dvec3 origin, glm::dvec3 direction, double max_distance) {
   // A distance or origin that is no number would never end the walk.
-  if (!finite(origin) || !std::isfinite(max_distance) || max_distance < 0) return {};
+  if (!paint::all_finite(origin) || !std::isfinite(max_distance) || max_distance < 0) return {};
   const double factor = 1 / std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
   if (!(std::isfinite(factor) && factor > 0)) return {};
   const glm::dvec3 unit = direction * factor;
 
-  BlockPos cell{kv_core::numeric::saturate_cast<std::int32_t>(std::floor(origin.x)),
-                kv_core::numeric::saturate_cast<std::int32_t>(std::floor(origin.y)),
-                kv_core::numeric::saturate_cast<std::int32_t>(std::floor(origin.z))};
+  BlockPos cell = paint::cell_of(origin);
   int step[3]{};
   double delta[3]{never, never, never};
   double next[3]{never, never, never};

@@ -43,7 +43,7 @@ std::optional<DBox> surface(const std::vector<DBox>& boxes, const DBox& column, 
 
 void draw_shadow(paint::Painter& painter, const glm::dvec3& feet, float radius) {
   const double r = radius;
-  if (!std::isfinite(feet.x) || !std::isfinite(feet.y) || !std::isfinite(feet.z) || !std::isfinite(r)) return;
+  if (!paint::all_finite(feet) || !std::isfinite(r)) return;
   const kv_core::world::World& world = *painter.world;
   const glm::dvec2 centre(feet.x, feet.z);
   std::vector<DBox> boxes;  // refilled for every column

@@ -5,7 +5,7 @@
 namespace kv_render::paint {
 
 kv_core::world::Light Painter::light(const glm::dvec3& position) const {
-  return world->light({floor_cell(position.x), floor_cell(position.y), floor_cell(position.z)});
+  return world->light(cell_of(position));
 }
 
 }  // namespace kv_render::paint
