@@ -1,6 +1,5 @@
 #include "kv_render/camera/ray_cast.hpp"
 
-#include "kv_core/numeric.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_core/shapes.hpp"
 #include "kv_render/paint_math.hpp"
