@@ -1,5 +1,9 @@
 #include "kv_render/gui.hpp"
 
+#include "kv_core/registry.hpp"
+#include "kv_render/items/models.hpp"
+#include "kv_render/items/slot.hpp"
+#include "kv_render/mesh/mesher.hpp"
 #include "kv_render/text.hpp"
 #include "kv_render/textures/sheet.hpp"
 
@@ -33,7 +37,8 @@ std::uint32_t snapped(float value, std::uint32_t limit) {
 
 class PaintDrawer {
  public:
-  PaintDrawer(const GuiContext& context, GuiBatch& batch, float z) : context_(context), batch_(batch), z_(z) {}
+  PaintDrawer(const GuiContext& context, GuiBatch& batch, float z, float step)
+      : context_(context), batch_(batch), z_(z), step_(step) {}
 
   void operator()(const Paint::Fill& fill) { batch_.textured(corners_of(fill.rect, z_), {}, flat(TextureKind::plain, fill.color)); }
 
@@ -59,9 +64,33 @@ class PaintDrawer {
                     flat(TextureKind::block_layer, texture.tint, texture.texture));
   }
 
-  // Items and figures are small 3-D models; until the item models, creature
-  // skins and poses are here they only take their depth slot.
-  void operator()(const Paint::Item&) {}
+  void operator()(const Paint::Item& paint) {
+    const kv_core::registry::Registry& registry = context_.mesher.registry();
+    if (paint.item >= registry.items.size()) return;
+    const kv_core::item::Item& item = registry.items[paint.item];
+    const kv_core::item::ItemStack stack{paint.item, 1, paint.data};
+    const kv_core::block::Block* block =
+        item.kind.kind == kv_core::item::Kind::block ? &registry.blocks[item.kind.block] : nullptr;
+    if (block && block->shape.kind == kv_core::block::ShapeKind::woven) {
+      woven_icon(batch_, registry, *block, paint.data, paint.rect, z_);
+      return;
+    }
+    if (const items::ModelRef model = context_.items.woven(context_.mesher, stack)) {
+      item_in_slot(batch_, *model, paint.rect, z_, step_);
+      return;
+    }
+    const std::uint16_t variant = items::variant_of(registry, item, stack);
+    if (variant == items::block_variant) {
+      item_in_slot(batch_, *context_.items.get(context_.mesher, paint.item, variant), paint.rect, z_, step_);
+      return;
+    }
+    const auto tint = items::icon_tint(registry, item, variant);
+    batch_.textured(corners_of(paint.rect, z_), {0, 0, 1, 1},
+                    flat(TextureKind::block_layer, kv_core::Color::rgba(tint[0], tint[1], tint[2]), variant));
+  }
+
+  // Figures are small 3-D models; until creature skins and poses are here
+  // they only take their depth slot.
   void operator()(const Paint::Figure&) {}
 
   void operator()(const Paint::Text& text) {
@@ -101,6 +130,7 @@ class PaintDrawer {
   const GuiContext& context_;
   GuiBatch& batch_;
   float z_;
+  float step_;  // the height of a paint's depth slot
   std::vector<text::Glyph> glyphs_;
 };
 
@@ -130,7 +160,7 @@ void draw_gui(const GuiContext& context, std::span<const Paint> scene_paints, co
               GuiBatch& batch) {
   batch.clear();
   const std::size_t n = scene_paints.size() + draw_list.paints.size();
-  PaintDrawer drawer(context, batch, 0);
+  PaintDrawer drawer(context, batch, 0, 1 / static_cast<float>(n + 2));
   std::size_t k = 0;
   const auto draw = [&](const Paint& paint) {
     drawer.at_depth(1 - static_cast<float>(k + 1) / static_cast<float>(n + 2));

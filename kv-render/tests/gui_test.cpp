@@ -1,5 +1,9 @@
 #include "kv_render/gui.hpp"
 
+#include "item_mesher.hpp"
+#include "kv_core/registry.hpp"
+#include "kv_core/weave.hpp"
+#include "kv_render/items/models.hpp"
 #include "sheet_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -20,9 +24,13 @@ class DrawGui : public SheetTest {
   // A 100 × 50 frame at GUI scale 2.
   GuiBatch draw(const DrawList& list, std::span<const Paint> scene = {}) {
     GuiBatch batch;
-    kv_render::gui::draw_gui({make_sheet(), font, 0, 100, 50, 2}, scene, list, batch);
+    kv_render::gui::draw_gui({make_sheet(), font, *mesher, items, 0, 100, 50, 2}, scene, list, batch);
     return batch;
   }
+  kv_core::item::ItemId item(std::string_view name) const { return *mesher->registry().item_id(name); }
+
+  std::unique_ptr<kv_render::mesh::Mesher> mesher = scene_mesher();
+  kv_render::items::ItemModels items;
 
   const Color red = Color::rgba(255, 0, 0);
 };
@@ -97,10 +105,110 @@ TEST_F(DrawGui, TextStartsOnAWholePhysicalPixel) {
 TEST_F(DrawGui, AnUnknownSpriteDrawsNothing) {
   DrawList list;
   list.push(Paint::Image{std::string_view("nowhere"), {0, 0, 4, 4}, std::nullopt});
-  list.push(Paint::Item{std::nullopt, {0, 0, 4, 4}, 1});
   const GuiBatch batch = draw(list);
   EXPECT_TRUE(batch.vertices.empty());
   EXPECT_TRUE(batch.runs.empty());
+}
+
+TEST_F(DrawGui, AnItemPastTheRegistryDrawsNothingButKeepsItsSlot) {
+  DrawList list;
+  list.push(Paint::Item{std::nullopt, {0, 0, 4, 4}, static_cast<kv_core::item::ItemId>(mesher->registry().items.size())});
+  list.fill({1, 1, 1, 1}, red);
+  const GuiBatch batch = draw(list);
+  ASSERT_EQ(batch.vertices.size(), 4u);
+  EXPECT_FLOAT_EQ(batch.vertices[0].pos[2], 1 - 2.0f / 4);
+}
+
+// A woven item's data text with every cell empty but those of `cells` (row, column) in dye 3.
+std::string weave_data(std::initializer_list<std::pair<int, int>> cells) {
+  std::string grid(256, '.');
+  for (const auto& [row, column] : cells) grid[static_cast<std::size_t>(row * 16 + column)] = '3';
+  return "weave:" + grid;
+}
+
+TEST_F(DrawGui, WovenIconsAreRowRunsUnderTheRod) {
+  const auto& registry = mesher->registry();
+  const kv_core::block::Block& banner = registry.block_of(registry.state("banner"));
+  const auto cloth = [&](std::uint8_t dye) { return Color::from_abgr(kv_core::weave::cloth_color(registry.palette, dye) | 0xFF000000u); };
+  const auto dim = [](Color c) {
+    const auto d = [](std::uint8_t v) { return static_cast<std::uint8_t>((v * 52432u) >> 16); };
+    return Color::rgba(d(c.r), d(c.g), d(c.b));
+  };
+  const struct {
+    const char* what;
+    std::optional<std::string> data;
+    // Each run: row, first column, end column, whether darkened.
+    std::vector<std::array<int, 4>> runs;
+    std::uint8_t dye;
+  } cases[] = {
+      {"the plain fallback", std::nullopt,
+       {{0, 0, 16, 1}, {1, 0, 16, 0}, {2, 0, 16, 0}, {3, 0, 16, 0}, {4, 0, 16, 0}, {5, 0, 16, 0}, {6, 0, 16, 0},
+        {7, 0, 16, 0}, {8, 0, 16, 0}, {9, 0, 16, 0}, {10, 0, 16, 0}, {11, 0, 16, 0}, {12, 0, 16, 0}, {13, 0, 16, 0},
+        {14, 0, 16, 0}, {15, 0, 2, 1}, {15, 3, 5, 1}, {15, 6, 10, 1}, {15, 11, 13, 1}, {15, 14, 16, 1}},
+       0},
+      {"a fringe gap", weave_data({{15, 5}}), {}, 3},
+      {"runs of one dye", weave_data({{0, 4}, {0, 5}, {7, 9}}), {{0, 4, 6, 1}, {7, 9, 10, 0}}, 3},
+  };
+  for (const auto& c : cases) {
+    DrawList list;
+    list.push(Paint::Item{c.data, {10, 20, 32, 48}, item("banner")});
+    const GuiBatch batch = draw(list);
+    ASSERT_EQ(batch.vertices.size(), 4 * (c.runs.size() + 1)) << c.what;
+    const float p = 2, left = 10, top = 20 + 24 - 16, z = 1 - 1.0f / 3;  // p = 32 / 16; the grid centred
+    for (std::size_t i = 0; i < c.runs.size(); ++i) {
+      const auto [row, a, b, darker] = c.runs[i];
+      const auto* v = &batch.vertices[4 * i];
+      EXPECT_EQ(v[0].pos, (std::array<float, 3>{left + a * p, top + row * p, z})) << c.what << " run " << i;
+      EXPECT_EQ(v[2].pos, (std::array<float, 3>{left + b * p, top + (row + 1) * p, z})) << c.what << " run " << i;
+      EXPECT_FLOAT_EQ(v[2].uv[0], b / 16.0f);
+      EXPECT_EQ(v[0].color, darker ? dim(cloth(c.dye)) : cloth(c.dye)) << c.what << " run " << i;
+      EXPECT_EQ(v[0].tex, banner.face_textures[0]);
+    }
+    const auto* rod = &batch.vertices[4 * c.runs.size()];
+    EXPECT_EQ(rod[0].pos, (std::array<float, 3>{left - p, top - p, z})) << c.what;
+    EXPECT_EQ(rod[2].pos, (std::array<float, 3>{left + 17 * p, top, z})) << c.what;
+    EXPECT_EQ(rod[0].tex, banner.face_textures[2]);
+    EXPECT_EQ(rod[0].color, Color::rgba(255, 255, 255));
+  }
+}
+
+TEST_F(DrawGui, ACubeItemShowsThreeFacesInsideItsSlot) {
+  DrawList list;
+  list.fill({0, 0, 1, 1}, red);
+  list.push(Paint::Item{std::nullopt, {10, 10, 16, 16}, item("stone")});
+  const GuiBatch batch = draw(list);
+  ASSERT_EQ(batch.vertices.size(), 4 * (1 + 3u));
+  const float z = 1 - 2.0f / 4, slot = 1.0f / 4;
+  std::vector<std::uint8_t> shades;
+  for (std::size_t v = 4; v < batch.vertices.size(); ++v) {
+    const auto& vertex = batch.vertices[v];
+    EXPECT_LE(vertex.pos[2], z);
+    EXPECT_GT(vertex.pos[2], z - 0.9f * slot);
+    EXPECT_GE(vertex.pos[0], 10);
+    EXPECT_LE(vertex.pos[0], 26);
+    EXPECT_EQ(vertex.light, (std::array<std::uint8_t, 4>{240, 0, 0, 0}));
+    if (v % 4 == 0) shades.push_back(vertex.color.r);
+  }
+  std::sort(shades.begin(), shades.end());
+  EXPECT_EQ(shades, (std::vector<std::uint8_t>{153, 204, 255})) << "an x side, a z side and the top";
+}
+
+TEST_F(DrawGui, FlatIconsKeepTheirBlocksTint) {
+  const auto& registry = mesher->registry();
+  DrawList list;
+  list.push(Paint::Item{std::nullopt, {0, 0, 16, 16}, item("lantern")});  // a block item drawn as its block
+  list.push(Paint::Item{std::nullopt, {0, 0, 16, 16}, item("stick")});
+  list.push(Paint::Item{std::nullopt, {0, 0, 16, 16}, item("flower")});
+  list.push(Paint::Item{std::nullopt, {0, 0, 16, 16}, item("fern")});
+  const GuiBatch batch = draw(list);
+  ASSERT_GT(batch.vertices.size(), 4u * 3) << "the lantern drawn as a model first";
+  const auto* stick = &batch.vertices[batch.vertices.size() - 12];
+  EXPECT_EQ(stick[0].tex, registry.items[item("stick")].icon);
+  EXPECT_EQ(stick[0].color, Color::rgba(255, 255, 255));
+  EXPECT_EQ(stick[4].color, Color::rgba(255, 255, 255)) << "the flower has no tint";
+  EXPECT_EQ(stick[8].color, Color::rgba(134, 184, 84)) << "the fern is grass-tinted";
+  EXPECT_EQ(stick[8].pos, (std::array<float, 3>{0, 0, 1 - 4.0f / 6}));
+  EXPECT_EQ(stick[10].pos, (std::array<float, 3>{16, 16, 1 - 4.0f / 6}));
 }
 
 }  // namespace

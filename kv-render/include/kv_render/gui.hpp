@@ -20,6 +20,12 @@ class Font;
 namespace kv_render::textures::sheet {
 class SpriteSheet;
 }
+namespace kv_render::mesh {
+class Mesher;
+}
+namespace kv_render::items {
+class ItemModels;
+}
 
 namespace kv_render::gui {
 
@@ -60,6 +66,8 @@ struct GuiBatch {
 struct GuiContext {
   const textures::sheet::SpriteSheet& sheet;
   const kv_core::font::Font& font;
+  const mesh::Mesher& mesher;  // its registry names the items
+  items::ItemModels& items;
   double clock = 0;  // seconds; scrambled text changes twenty times a second
   std::uint32_t width = 1;  // the frame, in physical pixels
   std::uint32_t height = 1;

@@ -48,6 +48,16 @@ leaves = true
 id = 'ladder'
 shape = 'ladder'
 tex = 'stone'
+[[block]]
+id = 'banner'
+shape = 'woven'
+tex = { top = 'wool', bottom = 'wool', side = 'stone' }
+tags = ['woven']
+[[block]]
+id = 'fern'
+shape = 'cross'
+tex = 'leaves'
+tint = 'grass'
 )";
 
 constexpr std::string_view scene_items = R"(

@@ -13,7 +13,8 @@
 namespace kv_test {
 
 // Beside mesh_registry()'s blocks: fire, a furnace that can be lit, piston and
-// piston_head, sign, cherry_leaves (petals fall from them) and ladder. Items:
+// piston_head, sign, cherry_leaves (petals fall from them), ladder and banner
+// (woven cloth hanging from a stone rod), fern (a grass-tinted plant). Items:
 // every block's, "stick" (a flat picture), "pickaxe" (a tool), "bow",
 // "crossbow", "helmet" (worn on the head, with a garment), "parachute" (worn on
 // the chest) and "gun_pistol" (a gun). Creatures: "player" (a biped of head,
