@@ -43,7 +43,7 @@ std::vector<Star> star_field();
 struct SkyInput {
   double time = 0;  // the frame's seconds
   const DimensionSky* dimension = nullptr;
-  DaySky sky;                   // after the darkening underground
+  DaySky sky{};                 // after the darkening underground
   float northern_lights = 0;    // 1 in snowy biomes, else 0
   bool twinkle = true;          // false with reduced motion: stars and lights stand still
   bool wonders = false;         // shooting stars and northern lights
@@ -71,7 +71,7 @@ enum class LightRays : std::uint8_t { off, subtle, cozy };
 // What the scene pass hands after_rain.
 struct AfterRainInput {
   const DimensionSky* dimension = nullptr;
-  DaySky sky;
+  DaySky sky{};
   float rain = 0;
   float dt = 0;         // seconds
   float animation = 0;  // the frame's seconds mod 3600, 0 with reduced motion
