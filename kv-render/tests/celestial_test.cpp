@@ -2,6 +2,7 @@
 #include "kv_render/env/celestial.hpp"
 #include "kv_render/env/day.hpp"
 #include "kv_render/textures/sheet.hpp"
+#include "offscreen_scene.hpp"
 #include "sheet_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,13 @@ TEST(StarField, HoldsTheScatteredStarsThenTheBand) {
 
   const std::vector<Star> again = star_field();
   EXPECT_EQ(std::memcmp(stars.data(), again.data(), stars.size() * sizeof(Star)), 0);
+}
+
+TEST(StarField, IsMadeWithTheRenderer) {
+  const OffscreenScene offscreen(8, 8);
+  const std::vector<Star> expected = star_field();
+  ASSERT_EQ(offscreen.renderer->stars.size(), expected.size());
+  EXPECT_EQ(std::memcmp(offscreen.renderer->stars.data(), expected.data(), expected.size() * sizeof(Star)), 0);
 }
 
 DimensionSky plain_world_sky() {
