@@ -275,7 +275,7 @@ TEST_F(Sky, AShootingStarShowsOnceForNineTenthsOfASecond) {
       {shooting_start - 0.01, 0}, {shooting_start + 0.01, 6}, {shooting_start + 0.45, 6}, {shooting_start + 0.89, 6},
       {shooting_start + 0.91, 0}, {shooting_start + 150, 0},  {9 * 150 + 137.9, 0},        {-1, 0},
       {std::numeric_limits<double>::quiet_NaN(), 0},           {std::numeric_limits<double>::infinity(), 0},
-      {1e15, 0},
+      {1e15, 0},                                               {1e300, 0},
   };
   for (const auto& c : cases) {
     const auto quads = draw({}, {.time = c.time, .sky = day, .wonders = true});

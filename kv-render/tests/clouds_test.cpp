@@ -173,12 +173,20 @@ TEST(Clouds, FacesTakeTheirShadeTheWeatherAndTheSunsetGlow) {
 TEST(Clouds, AFarCameraStaysClean) {
   CloudMask full;
   full.fill(1);
-  for (const double x : {1e12, -1e12, 1e300}) {
+  for (const double x : {1e12, -1e12}) {
     CloudDraw clouds{.mask = full};
     clouds.input.camera = {x, 90, -x};
     clouds.input.clock = 1e12;
     const auto faces = clouds.faces();
-    EXPECT_FALSE(faces.empty()) << x;  // down and up of every cell in the disc
+    ASSERT_FALSE(faces.empty()) << x;  // down and up of every cell in the disc
+    for (const BatchQuad& face : faces) EXPECT_LT(glm::length(face.centre()), 240.0f) << x;
+  }
+  // Where doubles no longer tell blocks apart, or a coordinate is no number: no clouds.
+  for (const glm::dvec3 camera : {glm::dvec3{1e300, 90, 0}, glm::dvec3{0, 90, -1e17},
+                                  glm::dvec3{std::nan(""), 90, 0}, glm::dvec3{0, std::nan(""), 0}}) {
+    CloudDraw clouds{.mask = full};
+    clouds.input.camera = camera;
+    EXPECT_TRUE(clouds.faces().empty()) << camera.x << " " << camera.y << " " << camera.z;
   }
 }
 

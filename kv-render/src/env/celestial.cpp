@@ -241,7 +241,8 @@ void celestial_quad(std::uint8_t alpha, Batch& batch, Material material, const g
 void draw_sky(std::span<const Star> stars, Batch& batch, const textures::sheet::SpriteSheet& sheet,
               const SkyInput& input) {
   const DaySky& sky = input.sky;
-  const float seconds = std::isfinite(input.time) ? std::fmod(static_cast<float>(input.time), 3600.0f) : 0;
+  // Wrapped in doubles first: a float cannot hold every time.
+  const float seconds = std::isfinite(input.time) ? static_cast<float>(std::fmod(input.time, 3600.0)) : 0;
   if (sky.star_brightness > 0.01f) {
     draw_stars(stars, batch, input, seconds);
     if (input.wonders) {

@@ -18,12 +18,13 @@ constexpr double cell_size = 12;
 constexpr int reach = 18;  // cells from the centre to the disc's edge
 constexpr std::int64_t side = textures::sheet::cloud_side;
 
-// The cell holding world coordinate v. Far cells are held within ±2^53 so
-// that the offsets around them cannot overflow.
-std::int64_t cell_of(double v) {
-  constexpr std::int64_t far = std::int64_t{1} << 53;
-  return std::clamp(kv_core::numeric::saturate_cast<std::int64_t>(std::floor(v / cell_size)), -far, far);
-}
+// Beyond this the world's doubles no longer tell blocks apart: no clouds
+// there (or at a position that is no number), so cell numbers stay small and
+// every offset from the camera fits a float.
+constexpr double far_limit = 0x1p53;
+
+// The cell holding world coordinate v, |v| below far_limit.
+std::int64_t cell_of(double v) { return kv_core::numeric::saturate_cast<std::int64_t>(std::floor(v / cell_size)); }
 
 bool cloud_at(const CloudMask& mask, std::int64_t column, std::int64_t row) {
   using kv_core::numeric::mod_floor;
@@ -100,6 +101,7 @@ void draw_clouds(dynamic::Batch& batch, const CloudInput& input) {
   if (!dimension.cloud_height) return;
   const CloudMask& mask = *input.mask;
   const double drift = input.camera.x + 0.03 * input.clock;
+  if (!(std::abs(drift) < far_limit && std::abs(input.camera.z) < far_limit && std::isfinite(input.camera.y))) return;
   const std::int64_t centre_x = cell_of(drift);
   const std::int64_t centre_z = cell_of(input.camera.z);
   const auto y0 = static_cast<float>(static_cast<double>(*dimension.cloud_height) - input.camera.y);
