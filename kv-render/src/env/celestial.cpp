@@ -182,8 +182,7 @@ void draw_northern_lights(Batch& batch, float strength, float f) {
     const float n = wobble(y);
     const float azimuth = 2.5f * y - 1.25f;
     const glm::vec3 foot = normalized_or({std::sin(azimuth), 0, -std::cos(azimuth) - n}, {0, 0, 0});
-    const glm::vec3 p = sky_radius * normalized_or({foot.x, 0.28f + 0.5f * n + lift, foot.z}, {0, 0, 0});
-    return std::array<float, 3>{p.x, p.y, p.z};
+    return corner_of(sky_radius * normalized_or({foot.x, 0.28f + 0.5f * n + lift, foot.z}, {0, 0, 0}));
   };
   for (int i = 0; i < 28; ++i) {
     const float x = static_cast<float>(i) / 28;
@@ -231,11 +230,10 @@ void celestial_quad(std::uint8_t alpha, Batch& batch, Material material, const g
   const glm::vec3 a = centre + half_size * right;
   const glm::vec3 b = centre + half_size * (1 - 2 * kept) * right;
   const glm::vec3 z{0, 0, half_size};
-  const auto corner = [](const glm::vec3& p) { return std::array<float, 3>{p.x, p.y, p.z}; };
   rect.bottom = rect.top + kept * (rect.bottom - rect.top);
   dynamic::Style style = sky_style(with_alpha(rgb, alpha));
   style.texture = {dynamic::TextureKind::sheet};
-  batch.textured(material, {corner(a - z), corner(a + z), corner(b + z), corner(b - z)}, rect, style);
+  batch.textured(material, {corner_of(a - z), corner_of(a + z), corner_of(b + z), corner_of(b - z)}, rect, style);
 }
 
 void draw_sky(std::span<const Star> stars, Batch& batch, const textures::sheet::SpriteSheet& sheet,

@@ -46,9 +46,8 @@ struct Around {
   glm::vec3 b;
 
   std::array<float, 3> at(float t, float phi, float radius) const {
-    const glm::vec3 p =
-        radius * normalized_or(axis * std::cos(t) + (a * std::cos(phi) + b * std::sin(phi)) * std::sin(t), {0, 0, 0});
-    return {p.x, p.y, p.z};
+    return corner_of(radius *
+                     normalized_or(axis * std::cos(t) + (a * std::cos(phi) + b * std::sin(phi)) * std::sin(t), {0, 0, 0}));
   }
 };
 
