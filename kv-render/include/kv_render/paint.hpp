@@ -10,6 +10,7 @@
 #include "kv_render/arms.hpp"
 #include "kv_render/camera.hpp"
 #include "kv_render/entity/motion.hpp"
+#include "kv_render/env/celestial.hpp"
 #include "kv_render/env/day.hpp"
 #include "kv_render/overlays.hpp"
 #include "kv_render/paint/bob.hpp"
@@ -38,6 +39,7 @@ struct SceneState {
   BobMemory bob;
   entity::motion::Motion motion;
   viewmodel::ViewModelState view_model;
+  env::celestial::AfterRain after_rain;
 };
 
 // One entity to draw, as the host places it this frame.

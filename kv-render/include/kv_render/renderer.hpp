@@ -16,7 +16,7 @@
 #include "kv_render/buffers.hpp"
 #include "kv_render/dynamic.hpp"
 #include "kv_render/entity/skins.hpp"
-#include "kv_render/env/sky.hpp"
+#include "kv_render/env/celestial.hpp"
 #include "kv_render/error.hpp"
 #include "kv_render/gpu.hpp"
 #include "kv_render/gui.hpp"
@@ -171,7 +171,7 @@ class Renderer {
   std::unique_ptr<entity::skins::SkinStore> skins;
   items::ItemModels items;
   paint::SceneState scene_state;
-  std::vector<env::sky::Star> stars;
+  std::vector<env::celestial::Star> stars;  // made once, with the renderer
   std::vector<particles::Burst> particle_requests;  // the host's, drained by the scene pass; a frame of no size drops them
   dynamic::Batch sky;
   dynamic::Batch things;
