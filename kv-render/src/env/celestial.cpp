@@ -45,11 +45,6 @@ Axes star_axes(const glm::vec3& p) {
   return {right, glm::cross(p, right)};
 }
 
-void plain_square(Batch& batch, Material material, const glm::vec3& centre, const glm::vec3& a, const glm::vec3& b,
-                  kv_core::Color color) {
-  batch.textured(material, square_corners(centre, a, b), {}, sky_style(color));
-}
-
 std::array<std::uint8_t, 3> bytes_of(float r, float g, float b) { return {unit_byte(r), unit_byte(g), unit_byte(b)}; }
 
 Star scattered_star(std::uint32_t n) {
@@ -119,13 +114,13 @@ void draw_stars(std::span<const Star> stars, Batch& batch, const SkyInput& input
     const glm::vec3 centre = sky_radius * p;
     const kv_core::Color color = with_alpha(star.color, alpha);
     const float half = star.kind == 0 ? 0.12f : star.kind == 1 ? 0.24f : 0.3f;
-    plain_square(batch, additive, centre, half * axes.right, half * axes.up, color);
+    batch.billboard(additive, centre, axes.right, axes.up, {}, sky_style(color), half, half);
     if (star.kind != 2) continue;
     const std::uint8_t glint = unit_byte(0.5f * a);
     if (glint == 0) continue;
     const kv_core::Color glint_color = with_alpha(star.color, glint);
-    plain_square(batch, additive, centre, 0.15f * axes.right, 0.75f * axes.up, glint_color);
-    plain_square(batch, additive, centre, 0.75f * axes.right, 0.15f * axes.up, glint_color);
+    batch.billboard(additive, centre, axes.right, axes.up, {}, sky_style(glint_color), 0.15f, 0.75f);
+    batch.billboard(additive, centre, axes.right, axes.up, {}, sky_style(glint_color), 0.75f, 0.15f);
   }
 }
 
@@ -158,7 +153,8 @@ void draw_shooting_star(Batch& batch, double time, float star_brightness) {
   const std::uint8_t head_alpha = unit_byte(a);
   if (head_alpha != 0) {
     const Axes axes = star_axes(head);
-    plain_square(batch, additive, sky_radius * head, 0.26f * axes.right, 0.26f * axes.up, with_alpha(color, head_alpha));
+    batch.billboard(additive, sky_radius * head, axes.right, axes.up, {}, sky_style(with_alpha(color, head_alpha)), 0.26f,
+                    0.26f);
   }
   // The trail's squares lie across the head's direction.
   const glm::vec3 across = normalized_or({head.z, 0, -head.x}, {1, 0, 0});
@@ -168,7 +164,8 @@ void draw_shooting_star(Batch& batch, double time, float star_brightness) {
     const std::uint8_t alpha = unit_byte(a * trail_alpha[k - 1]);
     if (alpha == 0) continue;
     const glm::vec3 centre = normalized_or(head - 0.012f * k * (progress + 0.3f) * motion, head);
-    plain_square(batch, additive, sky_radius * centre, 0.18f * across, 0.18f * across_too, with_alpha(color, alpha));
+    batch.billboard(additive, sky_radius * centre, across, across_too, {}, sky_style(with_alpha(color, alpha)), 0.18f,
+                    0.18f);
   }
 }
 

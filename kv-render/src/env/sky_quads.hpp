@@ -33,10 +33,4 @@ inline glm::vec3 normalized_or(const glm::vec3& v, const glm::vec3& fallback) {
 
 inline std::array<float, 3> corner_of(const glm::vec3& p) { return {p.x, p.y, p.z}; }
 
-// The quad of half extents `a` and `b` along the two axes around `centre`:
-// centre - a + b, centre + a + b, centre + a - b, centre - a - b.
-inline dynamic::Corners square_corners(const glm::vec3& centre, const glm::vec3& a, const glm::vec3& b) {
-  return {corner_of(centre - a + b), corner_of(centre + a + b), corner_of(centre + a - b), corner_of(centre - a - b)};
-}
-
 }  // namespace kv_render::env
