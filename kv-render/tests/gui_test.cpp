@@ -3,6 +3,7 @@
 #include "item_mesher.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_core/weave.hpp"
+#include "kv_render/entity/skins.hpp"
 #include "kv_render/items/models.hpp"
 #include "sheet_fixture.hpp"
 
@@ -24,13 +25,19 @@ class DrawGui : public SheetTest {
   // A 100 × 50 frame at GUI scale 2.
   GuiBatch draw(const DrawList& list, std::span<const Paint> scene = {}) {
     GuiBatch batch;
-    kv_render::gui::draw_gui({make_sheet(), font, *mesher, items, 0, 100, 50, 2}, scene, list, batch);
+    kv_render::gui::draw_gui({make_sheet(), font, *mesher, items, queue, skin_store(), 0, 100, 50, 2}, scene, list, batch);
     return batch;
   }
   kv_core::item::ItemId item(std::string_view name) const { return *mesher->registry().item_id(name); }
 
   std::unique_ptr<kv_render::mesh::Mesher> mesher = scene_mesher();
   kv_render::items::ItemModels items;
+  // Made once the device is.
+  kv_render::entity::skins::SkinStore& skin_store() {
+    if (!skins) skins.emplace(device);
+    return *skins;
+  }
+  std::optional<kv_render::entity::skins::SkinStore> skins;
 
   const Color red = Color::rgba(255, 0, 0);
 };
