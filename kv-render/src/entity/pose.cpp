@@ -59,7 +59,7 @@ bool limb(PartRole role) {
 }
 
 // The shared values of one call.
-struct Motion {
+struct Shared {
   const PoseInput& in;
   BodyKind kind;
   bool biped;
@@ -75,7 +75,7 @@ struct Motion {
 };
 
 // Steps 1 to 8 for part i: its three angles.
-glm::vec3 part_angles(const Motion& m, const MobPart& part, std::size_t i) {
+glm::vec3 part_angles(const Shared& m, const MobPart& part, std::size_t i) {
   const PoseInput& in = m.in;
   const float t = m.t, a = m.a, p = m.p, wc = m.wc, c = m.c;
   const float fi = static_cast<float>(i);
@@ -236,7 +236,7 @@ glm::vec3 part_angles(const Motion& m, const MobPart& part, std::size_t i) {
 }
 
 // 9. The sway of a snake's or serpent's root parts.
-glm::vec3 root_offset(const Motion& m, const MobPart& part) {
+glm::vec3 root_offset(const Shared& m, const MobPart& part) {
   const float cz = centre_of(part).z, t = m.t, a = m.a;
   if (m.kind == BodyKind::snake) return {(1.2f * a + 0.3f) * std::sin(t * (6 * a + 2) - 0.45f * cz), 0, 0};
   if (m.kind == BodyKind::serpent) {
@@ -246,7 +246,7 @@ glm::vec3 root_offset(const Motion& m, const MobPart& part) {
   return glm::vec3(0);
 }
 
-glm::mat4 root_matrix(const kv_core::mobdef::Mob& model, const Motion& m, float hips) {
+glm::mat4 root_matrix(const kv_core::mobdef::Mob& model, const Shared& m, float hips) {
   const PoseInput& in = m.in;
   const float t2 = in.time + static_cast<float>(in.id % 89) * 0.61f;
   const glm::mat4 at_hips = move({0, hips, 0});
@@ -318,7 +318,7 @@ Pose part_poses(const kv_core::mobdef::Mob& model, const PoseInput& input) {
   const BodyKind kind = body_kind(model.anim);
   const bool biped = kind == BodyKind::biped;
   const float a = input.walk_amount, p = input.walk_phase;
-  const Motion m{input,
+  const Shared m{input,
                  kind,
                  biped,
                  input.time + static_cast<float>(input.id % 97) * 0.73f,
