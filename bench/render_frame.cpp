@@ -146,7 +146,7 @@ struct Frames : benchmark::Fixture {
 BENCHMARK_DEFINE_F(Frames, draw_gui)(benchmark::State& state) {
   kv_render::gui::GuiBatch batch;
   for (auto _ : state) {
-    kv_render::gui::draw_gui({*renderer->sheet, renderer->font, *renderer->mesher, renderer->items, 1.0, width, height, gui_scale}, {}, list, batch);
+    kv_render::gui::draw_gui({*renderer->sheet, renderer->font, *renderer->mesher, renderer->items, renderer->queue, *renderer->skins, 1.0, width, height, gui_scale}, {}, list, batch);
     benchmark::DoNotOptimize(batch.vertices.data());
   }
   state.counters["quads"] = static_cast<double>(batch.vertices.size() / 4);

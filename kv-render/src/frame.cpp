@@ -143,7 +143,7 @@ kv_core::Result<FrameStats, RenderError> Renderer::draw_scene(const FrameInput& 
 
   textures::blocks::animate(blocks, queue, input.time * 20);
   const std::uint32_t gui_scale = std::max(input.gui_scale, 1u);
-  gui::draw_gui({*sheet, font, *mesher, items, input.time, width, height, gui_scale},
+  gui::draw_gui({*sheet, font, *mesher, items, queue, *skins, input.time, width, height, gui_scale},
                 scene ? std::span<const kv_core::ui2d::Paint>(scene->paints) : std::span<const kv_core::ui2d::Paint>(),
                 input.draw_list, gui);
 

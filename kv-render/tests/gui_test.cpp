@@ -3,6 +3,7 @@
 #include "item_mesher.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_core/weave.hpp"
+#include "kv_render/entity/skins.hpp"
 #include "kv_render/items/models.hpp"
 #include "sheet_fixture.hpp"
 
@@ -24,13 +25,19 @@ class DrawGui : public SheetTest {
   // A 100 × 50 frame at GUI scale 2.
   GuiBatch draw(const DrawList& list, std::span<const Paint> scene = {}) {
     GuiBatch batch;
-    kv_render::gui::draw_gui({make_sheet(), font, *mesher, items, 0, 100, 50, 2}, scene, list, batch);
+    kv_render::gui::draw_gui({make_sheet(), font, *mesher, items, queue, skin_store(), 0, 100, 50, 2}, scene, list, batch);
     return batch;
   }
   kv_core::item::ItemId item(std::string_view name) const { return *mesher->registry().item_id(name); }
 
   std::unique_ptr<kv_render::mesh::Mesher> mesher = scene_mesher();
   kv_render::items::ItemModels items;
+  // Made once the device is.
+  kv_render::entity::skins::SkinStore& skin_store() {
+    if (!skins) skins.emplace(device);
+    return *skins;
+  }
+  std::optional<kv_render::entity::skins::SkinStore> skins;
 
   const Color red = Color::rgba(255, 0, 0);
 };
@@ -209,6 +216,71 @@ TEST_F(DrawGui, FlatIconsKeepTheirBlocksTint) {
   EXPECT_EQ(stick[8].color, Color::rgba(134, 184, 84)) << "the fern is grass-tinted";
   EXPECT_EQ(stick[8].pos, (std::array<float, 3>{0, 0, 1 - 4.0f / 6}));
   EXPECT_EQ(stick[10].pos, (std::array<float, 3>{16, 16, 1 - 4.0f / 6}));
+}
+
+Paint::Figure figure_paint(std::optional<std::uint16_t> creature, Rect rect, std::uint8_t skin = 0) {
+  Paint::Figure figure;
+  figure.creature = creature;
+  figure.rect = rect;
+  figure.skin = skin;
+  return figure;
+}
+
+TEST_F(DrawGui, AFigureOfNoCreatureKeepsItsSlot) {
+  const auto creatures = static_cast<std::uint16_t>(mesher->registry().mobs.size());
+  DrawList list;
+  list.push(figure_paint(creatures, {0, 0, 20, 20}));
+  list.fill({0, 0, 1, 1}, red);
+  const GuiBatch batch = draw(list);
+  ASSERT_EQ(batch.vertices.size(), 4u);
+  EXPECT_FLOAT_EQ(batch.vertices[0].pos[2], 1 - 2.0f / 4);
+}
+
+TEST_F(DrawGui, PlayerSelectorsWithoutTheirOwnSkinFallBackToBuiltInOnes) {
+  const kv_core::registry::Registry& registry = mesher->registry();
+  const std::uint16_t player = *registry.mob_id("player");
+  for (const auto& [selector, fallback] : {std::pair<std::uint8_t, std::uint8_t>{255, 255}, {254, 0}}) {
+    skins.reset();
+    DrawList list;
+    list.push(figure_paint(std::nullopt, {0, 0, 20, 20}, selector));
+    EXPECT_FALSE(draw(list).vertices.empty());
+    // The skin the figure asked for was packed first, at the atlas's corner.
+    const auto skin = skin_store().get(queue, registry, {player, fallback, std::nullopt, false});
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->faces[0][0], (kv_render::textures::atlas::AtlasRect{0, 0, 8, 8})) << int(selector);
+  }
+}
+
+TEST_F(DrawGui, AFigureFitsItsRectangleAndDepthSlot) {
+  struct Row {
+    std::string_view creature;
+    Rect rect;
+    float scale;  // 0.92 × min(h / height, w / across)
+    float across;
+  };
+  const float player_across = std::sqrt(16.0f * 16 + 8 * 8), zombie_across = std::sqrt(8.0f * 8 + 8 * 8);
+  for (const Row& row : {Row{"player", {10, 4, 40, 40}, 0.92f * 40 / 32, player_across},
+                         Row{"zombie", {10, 4, 10, 100}, 0.92f * 10 / zombie_across, zombie_across}}) {
+    DrawList list;
+    list.push(figure_paint(*mesher->registry().mob_id(row.creature), row.rect));
+    const GuiBatch batch = draw(list);
+    ASSERT_FALSE(batch.vertices.empty()) << row.creature;
+    float top = INFINITY, bottom = -INFINITY, nearest = INFINITY, farthest = -INFINITY;
+    for (const auto& vertex : batch.vertices) {
+      top = std::min(top, vertex.pos[1]);
+      bottom = std::max(bottom, vertex.pos[1]);
+      nearest = std::min(nearest, vertex.pos[2]);
+      farthest = std::max(farthest, vertex.pos[2]);
+    }
+    const float middle = row.rect.y + row.rect.h / 2, half = row.scale * 32 / 2;
+    EXPECT_NEAR(top, middle - half, 0.1f) << row.creature;
+    EXPECT_NEAR(bottom, middle + half, 0.1f) << row.creature;
+    // The head's front (z 4) is nearest, its back (z -4) farthest, within
+    // 0.9 of the slot (z 1 - 1/3, slot 1/3).
+    const float z = 1 - 1.0f / 3, slot = 1.0f / 3, extent = std::max(32.0f, row.across);
+    EXPECT_NEAR(nearest, z - slot * 0.9f * (4 / extent + 0.5f), 1e-4f) << row.creature;
+    EXPECT_NEAR(farthest, z - slot * 0.9f * (0.5f - 4 / extent), 1e-4f) << row.creature;
+  }
 }
 
 }  // namespace

@@ -66,14 +66,14 @@ OffscreenScene::OffscreenScene(std::uint32_t width, std::uint32_t height) : widt
 OffscreenScene::Drawn OffscreenScene::frame(const kv_render::paint::WorldView& view, double time) {
   if (!renderer) return {};
   renderer->want_picture = true;
-  return read(renderer->render({&view, options, draw_list, time, 1}));
+  return read(renderer->render({&view, options, draw_list, time, gui_scale}));
 }
 
 OffscreenScene::Drawn OffscreenScene::draw(const kv_render::paint::SceneView& view, std::string_view name,
                                            double time) {
   if (!renderer) return {};
   renderer->want_picture = true;
-  Drawn drawn = read(renderer->draw_scene({nullptr, options, draw_list, time, 1}, &view));
+  Drawn drawn = read(renderer->draw_scene({nullptr, options, draw_list, time, gui_scale}, &view));
   if (!name.empty()) keep(drawn.picture, std::string(name) + ".png");
   return drawn;
 }

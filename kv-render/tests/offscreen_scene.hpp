@@ -77,6 +77,7 @@ class OffscreenScene {
   kv_test::SceneWorld scene;
   kv_core::options::Options options;
   kv_core::ui2d::DrawList draw_list;
+  std::uint32_t gui_scale = 1;  // physical pixels per GUI pixel of draw_list
   std::optional<kv_render::renderer::Renderer> renderer;
 
  private:

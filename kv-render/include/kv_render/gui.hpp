@@ -26,6 +26,12 @@ class Mesher;
 namespace kv_render::items {
 class ItemModels;
 }
+namespace kv_render::entity::skins {
+class SkinStore;
+}
+namespace kv_gpu {
+class Queue;
+}
 
 namespace kv_render::gui {
 
@@ -68,6 +74,8 @@ struct GuiContext {
   const kv_core::font::Font& font;
   const mesh::Mesher& mesher;  // its registry names the items
   items::ItemModels& items;
+  const kv_gpu::Queue& queue;  // figures pack their skins on first sight
+  entity::skins::SkinStore& skins;
   double clock = 0;  // seconds; scrambled text changes twenty times a second
   std::uint32_t width = 1;  // the frame, in physical pixels
   std::uint32_t height = 1;

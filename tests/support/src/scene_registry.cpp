@@ -133,6 +133,15 @@ std::string zombie_file() {
          part("leg_right", {4, 12, 4}, {-4, 0, -2}, 'c') + part("leg_left", {4, 12, 4}, {0, 0, -2}, 'c');
 }
 
+// Collared, with a second variant and a part painted clear.
+std::string wolf_file() {
+  return "id = 'wolf'\nname = 'Wolf'\ncategory = 'animal'\nhitbox = [0.6, 0.85]\nanim = 'quadruped'\n"
+         "palette = { g = '#808080', r = '#a04040', d = '#404040' }\n" +
+         part("body", {6, 6, 10}, {-3, 6, -5}, 'g') + part("head", {6, 6, 4}, {-3, 8, 5}, 'g') +
+         part("collar", {7, 1, 5}, {-3, 8, 5}, 'r', "head") + part("ghost", {2, 2, 2}, {-1, 14, -1}, '.') +
+         four_legs({2, 6, 2}, 3, -5, 'd') + "[[variant]]\nname = 'snowy'\npalette = { g = '#e0e0e0' }\n";
+}
+
 kv_core::mobdef::Mob creature_of(std::string_view file, const kv_core::pixel::Palette& palette) {
   auto raw = kv_core::mobdef::RawMob::parse(file);
   if (!raw) {
@@ -183,7 +192,8 @@ std::shared_ptr<const kv_core::registry::Registry> scene_registry() {
   builder.mob(creature_of(player_file(), palette))
       .mob(creature_of(sheep_file(), palette))
       .mob(creature_of(horse_file(), palette))
-      .mob(creature_of(zombie_file(), palette));
+      .mob(creature_of(zombie_file(), palette))
+      .mob(creature_of(wolf_file(), palette));
   add_helmet_garment(builder.registry());
   return std::make_shared<const kv_core::registry::Registry>(std::move(builder.registry()));
 }

@@ -20,7 +20,8 @@ namespace kv_test {
 // the chest) and "gun_pistol" (a gun). Creatures: "player" (a biped of head,
 // body, arm_left, arm_right, leg_left, leg_right), "sheep" (a "body" under its
 // "wool"), "horse" (with a "muzzle" on its head) and "zombie" (a hostile biped
-// of head, body and two legs, 32 units tall).
+// of head, body and two legs, 32 units tall), "wolf" (grey "body" and "head",
+// a red "collar", a clear "ghost" part, dark legs, and a pale "snowy" variant).
 std::shared_ptr<const kv_core::registry::Registry> scene_registry();
 
 }  // namespace kv_test
