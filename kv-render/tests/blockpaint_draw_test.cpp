@@ -54,10 +54,7 @@ class PaintScene : public ::testing::Test {
     painter.frustum = {};
     painter.things->clear();
     kv_render::blockpaint::draw(painter, map);
-    std::vector<BatchQuad> quads = batch_quads(*painter.things);
-    for (BatchQuad& quad : quads)
-      for (glm::vec3& corner : quad.corners) corner += glm::vec3(eye.position);
-    return quads;
+    return world_quads(*painter.things, eye.position);
   }
 
   OffscreenScene offscreen{8, 8};

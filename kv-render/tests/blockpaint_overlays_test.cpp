@@ -65,12 +65,6 @@ class OverlayScene : public ::testing::Test {
     drawing.overlays->clear();
     return drawing;
   }
-  std::vector<BatchQuad> world_quads(const kv_render::dynamic::Batch& batch) const {
-    std::vector<BatchQuad> quads = batch_quads(batch);
-    for (BatchQuad& quad : quads)
-      for (glm::vec3& corner : quad.corners) corner += glm::vec3(eye.position);
-    return quads;
-  }
 
   OffscreenScene offscreen{8, 8};
   kv_render::camera::Eye eye;
@@ -98,7 +92,7 @@ TEST_F(OverlayScene, PaintCursorFramesOnePixelOnTheShape) {
 
   kv_render::paint::Painter drawing = painter();
   kv_render::blockpaint::paint_cursor(drawing, {stone, 1, 3, 5});
-  const std::vector<BatchQuad> quads = world_quads(*drawing.overlays);
+  const std::vector<BatchQuad> quads = world_quads(*drawing.overlays, eye.position);
   ASSERT_EQ(quads.size(), 4u);
   const Color dark = Color::rgba(20, 20, 20, 230), light = Color::rgba(240, 240, 240, 230);
   const struct {
@@ -139,7 +133,7 @@ TEST_F(OverlayScene, CracksShowTheStageOfTheProgress) {
   for (const auto& c : cases) {
     kv_render::paint::Painter drawing = painter();
     kv_render::blockpaint::draw_cracks(drawing, c.pos, c.progress);
-    const std::vector<BatchQuad> quads = world_quads(*drawing.overlays);
+    const std::vector<BatchQuad> quads = world_quads(*drawing.overlays, eye.position);
     if (!c.stage) {
       EXPECT_TRUE(quads.empty()) << c.progress;
       continue;
@@ -216,7 +210,7 @@ TEST_F(OverlayScene, SelectionSpansBothCornerBlocks) {
     EXPECT_EQ(hidden[0].color, Color::rgba(10, 20, 30, 63));
     EXPECT_NEAR(hidden[0].params[2], 1.2f, 1e-6f);
 
-    const std::vector<BatchQuad> faces = world_quads(*drawing.overlays);
+    const std::vector<BatchQuad> faces = world_quads(*drawing.overlays, eye.position);
     ASSERT_EQ(faces.size(), 6u);
     glm::vec3 low(INFINITY), high(-INFINITY);
     for (const BatchQuad& face : faces) {
