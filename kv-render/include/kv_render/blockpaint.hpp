@@ -50,8 +50,6 @@ extern const std::array<kv_core::Color, 25> palette;
 struct NearBlock {
   float distance = 0;
   BlockPos pos{0};
-
-  friend bool operator==(const NearBlock&, const NearBlock&) = default;
 };
 
 // Four face-local points in sixteenths of a block (0..16 spans the face).
