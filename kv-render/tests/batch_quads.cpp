@@ -36,4 +36,11 @@ std::vector<BatchQuad> batch_quads(const kv_render::dynamic::Batch& batch) {
   return quads;
 }
 
+std::vector<BatchQuad> world_quads(const kv_render::dynamic::Batch& batch, const glm::dvec3& camera) {
+  std::vector<BatchQuad> quads = batch_quads(batch);
+  for (BatchQuad& quad : quads)
+    for (glm::vec3& corner : quad.corners) corner += glm::vec3(camera);
+  return quads;
+}
+
 }  // namespace kv_render_test

@@ -35,5 +35,7 @@ struct BatchQuad {
 // Every quad of the batch in order. A vertex count that is no multiple of
 // four, or runs that do not cover the quads, fail the test.
 std::vector<BatchQuad> batch_quads(const kv_render::dynamic::Batch& batch);
+// The same with the corners back in the world, seen from a camera at `camera`.
+std::vector<BatchQuad> world_quads(const kv_render::dynamic::Batch& batch, const glm::dvec3& camera);
 
 }  // namespace kv_render_test

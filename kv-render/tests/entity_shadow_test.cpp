@@ -32,10 +32,7 @@ class ShadowScene : public ::testing::Test {
     kv_render::paint::Painter drawing = painter();
     drawing.things->clear();
     kv_render::entity::living::draw_shadow(drawing, feet, radius);
-    std::vector<BatchQuad> quads = batch_quads(*drawing.things);
-    for (BatchQuad& quad : quads)
-      for (glm::vec3& corner : quad.corners) corner += glm::vec3(eye.position);
-    return quads;
+    return world_quads(*drawing.things, eye.position);
   }
 
   OffscreenScene offscreen{8, 8};
