@@ -2,6 +2,7 @@
 #include "kv_render/particles.hpp"
 #include "kv_test/scene_world.hpp"
 
+#include <glm/common.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
