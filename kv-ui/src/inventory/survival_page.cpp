@@ -17,7 +17,7 @@ namespace {
 
 constexpr kv_core::Color crafting_title = kv_core::Color::rgb(0x3A3240);
 constexpr state::WidgetId survival_outside_id = 0x696e'762e'6f75'7400;  // "inv.out"
-constexpr state::WidgetId panel_id = 0x696e'762e'7061'6e00;    // "inv.pan"
+constexpr state::WidgetId panel_id = 0x696e'762e'7061'6e00;             // "inv.pan"
 constexpr state::WidgetId survival_close_id = 0x696e'762e'636c'6f73;    // "inv.clos"
 constexpr std::uint16_t feet_slot = 45;
 
