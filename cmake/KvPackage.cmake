@@ -17,6 +17,11 @@ function(kv_package name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${dir}/include PRIVATE ${dir}/src)
     target_link_libraries(${name} PUBLIC ${arg_DEPS} PRIVATE ${arg_PRIVATE_DEPS})
+    # Sources share one compiler run per batch, as the tests do below: the
+    # tree's, the standard library's and fmt's headers are parsed once a batch.
+    # File-local names (anonymous namespaces, statics) must be unique to the
+    # package; a file that cannot share sets SKIP_UNITY_BUILD_INCLUSION.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${dir}/include)
@@ -32,9 +37,8 @@ function(kv_package name)
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
     if(tests)
       add_executable(${name}-tests ${tests})
-      # Test files share one compiler run per batch: gtest's and the tree's
+      # Test files share one compiler run per batch too: gtest's and the tree's
       # headers are then parsed and instantiated once a batch, not once a file.
-      # File-local helpers must therefore have names unique to their package.
       set_target_properties(${name}-tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
       # Test code itself needs no more than -O1; the libraries it tests keep
       # the build's own level.

@@ -47,8 +47,6 @@ int wait_until(Clock::time_point instant) {
   return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
 }
 
-}  // namespace
-
 // The window application: the window-free part, the window's input state,
 // the window once open, and the frame clock.
 class App {
@@ -169,6 +167,8 @@ class App {
   bool occluded_ = false;
   bool redraw_ = false;
 };
+
+}  // namespace
 
 kv_core::Status run() {
   kv_core::Result<Started> started = start();

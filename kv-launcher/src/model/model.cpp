@@ -8,7 +8,7 @@
 namespace kelvarn_launcher::model {
 namespace {
 
-constexpr kv_core::log::Logger logger{"kelvarn_launcher::model"};
+constexpr kv_core::log::Logger model_logger{"kelvarn_launcher::model"};
 
 }  // namespace
 
@@ -110,7 +110,7 @@ void Model::forget() {
 void Model::save() {
   if (!token || !account) return;
   if (auto written = write_session(data_dir, Saved{*token, *account}); !written)
-    logger.warn("could not keep you signed in: {}", written.error());
+    model_logger.warn("could not keep you signed in: {}", written.error());
 }
 
 }  // namespace kelvarn_launcher::model

@@ -10,7 +10,7 @@
 namespace kelvarn_launcher::net {
 namespace {
 
-constexpr kv_core::log::Logger logger{"kelvarn_launcher::net"};
+constexpr kv_core::log::Logger requests_logger{"kelvarn_launcher::net"};
 
 std::string address_of(std::string_view base, std::string_view path) { return fmt::format("{}{}", base, path); }
 
@@ -77,7 +77,7 @@ NetResult<std::optional<model::Release>> latest(std::string_view base, std::stri
 
 void logout(std::string_view base, std::string_view token) {
   auto reply = call(address_of(base, "/api/launcher/logout"), fmt::format("{}request = {}\n", bearer(token), quote("POST")));
-  if (!reply) logger.warn("signing out: {}", reply.error().text());
+  if (!reply) requests_logger.warn("signing out: {}", reply.error().text());
 }
 
 }  // namespace kelvarn_launcher::net

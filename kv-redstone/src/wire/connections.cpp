@@ -1,5 +1,6 @@
 // Which way a wire runs, side by side.
 
+#include "kind_in.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_redstone/wire.hpp"
 
@@ -9,12 +10,10 @@ namespace {
 using kv_core::block::Prop;
 using kv_core::math::neighbour;
 
-bool in(RedstoneKind kind, RedstoneKind first, RedstoneKind last) { return first <= kind && kind <= last; }
-
 // Kinds the wire runs over and past whatever their flags say.
 bool passes_through(RedstoneKind kind) {
-  return in(kind, 0, 7) || kind == 9 || kind == 10 || in(kind, 18, 36) || kind == kind::power_source ||
-         in(kind, kind::observer, kind::moving_piston) || kind == kind::tnt;
+  return kind_in(kind, 0, 7) || kind == 9 || kind == 10 || kind_in(kind, 18, 36) || kind == kind::power_source ||
+         kind_in(kind, kind::observer, kind::moving_piston) || kind == kind::tnt;
 }
 
 // Whether a block stops the wire climbing over it or running down past it.
@@ -26,7 +25,7 @@ bool cuts(const Neighbour& block) {
 // Whether the wire joins `next`, which lies on its side `side`, by itself.
 bool joins_directly(const Neighbour& next, Face side) {
   const RedstoneKind k = next.kind;
-  if (in(k, kind::wire, kind::pressure_plate) || k == kind::comparator || k == kind::detector_rail ||
+  if (kind_in(k, kind::wire, kind::pressure_plate) || k == kind::comparator || k == kind::detector_rail ||
       k == kind::daylight_sensor || k == kind::target) {
     return true;
   }

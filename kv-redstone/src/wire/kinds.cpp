@@ -1,5 +1,6 @@
 // Classifying blocks for the wiring rules, and when a component joins a wire.
 
+#include "kind_in.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_redstone/wire.hpp"
 
@@ -130,8 +131,6 @@ RedstoneKind kind_of_shape(ShapeKind shape) {
   }
 }
 
-bool in(RedstoneKind kind, RedstoneKind first, RedstoneKind last) { return first <= kind && kind <= last; }
-
 }  // namespace
 
 RedstoneKind component_kind(std::string_view name) { return lookup(components, name, kind::not_component); }
@@ -152,10 +151,10 @@ std::uint8_t component_side_rule(const Neighbour& neighbour, RedstoneKind kind, 
   const Face touching = side.opposite();  // the component's face against the wire
   const Face facing = Face::from_facing(neighbour.block.get(neighbour.state, Prop::facing));
   const bool along_axis = touching == facing || touching == facing.opposite();
-  if (in(kind, 23, 26) || in(kind, 30, 39) || kind == 9) return 1;
-  if (in(kind, 40, 46) || kind == 8 || in(kind, 11, 17)) return 0;
-  if (in(kind, 21, 22) || in(kind, 27, 29) || in(kind, 0, 3) || kind == 7) return along_axis;
-  if (in(kind, 18, 20) || in(kind, 4, 6)) return touching != facing;
+  if (kind_in(kind, 23, 26) || kind_in(kind, 30, 39) || kind == 9) return 1;
+  if (kind_in(kind, 40, 46) || kind == 8 || kind_in(kind, 11, 17)) return 0;
+  if (kind_in(kind, 21, 22) || kind_in(kind, 27, 29) || kind_in(kind, 0, 3) || kind == 7) return along_axis;
+  if (kind_in(kind, 18, 20) || kind_in(kind, 4, 6)) return touching != facing;
   if (kind == 10) return side == Face::from_index(neighbour.block.get(neighbour.state, Prop::facing6));
   return 2;
 }

@@ -32,7 +32,7 @@ float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180;
 // A mark fading out as it ages from 0 to 1.
 Color aged(std::uint32_t rgb, float age) { return Color::rgb(rgb, faded_alpha(255, 1 - age * age)); }
 
-void write(cx::Cx& cx, std::string_view text, float x, float y, Color color) {
+void mark_text(cx::Cx& cx, std::string_view text, float x, float y, Color color) {
   cx.out.text({text, {x, y}, color, 1, true});
 }
 
@@ -97,7 +97,7 @@ void damage_numbers(cx::Cx& cx, const WeaponView& weapon) {
             : std::to_chars(digits.data(), digits.data() + digits.size(), std::round(mark.value),
                             std::chars_format::fixed, 0);
     const std::string_view text(digits.data(), static_cast<std::size_t>(written.ptr - digits.data()));
-    write(cx, text, x, std::round(middle - 4 - 9 * static_cast<float>(k) - std::round(6 * age)),
+    mark_text(cx, text, x, std::round(middle - 4 - 9 * static_cast<float>(k) - std::round(6 * age)),
           aged(0xf4eede, age));
   }
 }
@@ -120,8 +120,8 @@ void ammo_counter(cx::Cx& cx, const WeaponView& weapon) {
   const float first = cx.text_width(loaded.text()), second = cx.text_width(reserve);
   const float left = std::floor(x - (first + second) / 2);
   const bool low = weapon.magazine >= 4 * static_cast<std::uint32_t>(weapon.loaded);  // a quarter or less left
-  write(cx, loaded.text(), left, y, low ? Color::rgb(0xe87c70) : Color::rgb(0xffffff));
-  write(cx, reserve, std::round(left + first), y, Color::rgb(0xa8a2ac));
+  mark_text(cx, loaded.text(), left, y, low ? Color::rgb(0xe87c70) : Color::rgb(0xffffff));
+  mark_text(cx, reserve, std::round(left + first), y, Color::rgb(0xa8a2ac));
 }
 
 void charge_bar(cx::Cx& cx, float charge) {

@@ -22,7 +22,7 @@ namespace {
 constexpr Color white = Color::rgb(0xffffff);
 constexpr std::size_t chat_rows = 10, names_shown = 60, names_per_column = 12, side_rows = 15;
 
-void write(cx::Cx& cx, std::string_view text, float x, float y, Color color) {
+void panel_text(cx::Cx& cx, std::string_view text, float x, float y, Color color) {
   cx.out.text({text, {std::round(x), std::round(y)}, color, 1, true});
 }
 
@@ -89,7 +89,7 @@ void side_list(cx::Cx& cx, const Usable& area, std::string_view title, std::span
     const Number number(lines[k]->number);
     const float number_x = x + width - 3 - cx.text_width(number.text());
     const float line_y = std::round(y + 13 + 10 * static_cast<float>(k));
-    write(cx, number.text(), number_x, line_y, Color::rgb(0xff8074));
+    panel_text(cx, number.text(), number_x, line_y, Color::rgb(0xff8074));
     cx.text(cx.fit(lang::given(lines[k]->text), number_x - x - 8), {std::round(x + 3), line_y}, white, 1, true);
   }
 }
@@ -98,7 +98,7 @@ void score_box(cx::Cx& cx, float x, float y, float width, std::int64_t score, Co
   if (ours) cx.fill({x - 1, y - 1, width + 2, 22}, Color::rgb(0xf4e6c8));
   cx.fill({x, y, width, 20}, color);
   const Number number(score);
-  write(cx, number.text(), std::floor(x + (width - cx.text_width(number.text())) / 2), y + 6, white);
+  panel_text(cx, number.text(), std::floor(x + (width - cx.text_width(number.text())) / 2), y + 6, white);
 }
 
 void header(cx::Cx& cx, const Usable& area, const Scores& scores) {
@@ -204,7 +204,7 @@ void chat_lines(cx::Cx& cx, ChatWrap& wrap, float bottom) {
     cx.fill({area.left + 2, y, width, 10}, backing(faded_alpha(200, line.fade * cx.options.text_backing)));
     Color colour = line.colour;
     colour.a = faded_alpha(255, line.fade * cx.options.chat_opacity);
-    write(cx, line.text, area.left + 6, y + 1, colour);
+    panel_text(cx, line.text, area.left + 6, y + 1, colour);
   }
 }
 
@@ -236,7 +236,7 @@ void player_list(cx::Cx& cx) {
   const float x = std::floor(area.left + (area.width - width) / 2), top = area.top;
   const float rows = static_cast<float>(std::min(names.size(), names_per_column));
   cx.fill({x - 2, top + 6, width + 4, 10 * rows + 19}, backing(200));
-  write(cx, title, x + std::floor((width - title_width) / 2), top + 9, Color::rgb(0xa8a2ac));
+  panel_text(cx, title, x + std::floor((width - title_width) / 2), top + 9, Color::rgb(0xa8a2ac));
   for (std::size_t i = 0; i < names.size(); ++i) {
     const float column_x = x + column_width * static_cast<float>(i / names_per_column);
     const float row = static_cast<float>(i % names_per_column);
@@ -274,7 +274,7 @@ void centred_lines(cx::Cx& cx, float centre, float top, std::span<const std::str
   lines = lines.first(std::min<std::size_t>(lines.size(), 2));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const float y = lines.size() == 1 ? top + 6 : top + (i == 0 ? 2 : 11);
-    write(cx, lines[i], std::floor(centre - cx.text_width(lines[i]) / 2), y,
+    panel_text(cx, lines[i], std::floor(centre - cx.text_width(lines[i]) / 2), y,
           i == 0 ? white : Color::rgb(0xd6ccdc));
   }
 }

@@ -1,3 +1,4 @@
+#include "inventory/pages.hpp"
 #include "kv_core/options.hpp"
 #include "kv_core/player.hpp"
 #include "kv_core/unicode.hpp"
@@ -34,7 +35,6 @@ constexpr state::WidgetId drag_id = 0x6372'2e64'7261'6700;     // "cr.drag"
 
 constexpr Color tab_lit = Color::rgb(0xFFFBE8, 50);
 constexpr Color empty_bar = Color::rgb(0x241E2E);
-constexpr std::uint16_t offhand_slot = 36, head_slot = 42;
 
 const kv_core::player::Inventory& inventory_of(const GameView& view) {
   static const kv_core::player::Inventory nothing;
@@ -129,8 +129,6 @@ Column armour_column(float c, float height) {
   }
   return col;
 }
-
-cx::Rect moved(cx::Rect r, float x, float y) { return {r.x + x, r.y + y, r.w, r.h}; }
 
 std::string_view touch_hint_text(const InventoryScreen& screen, bool inventory_shown) {
   if (screen.catalog_drag) return "Let go on the hotbar";

@@ -1,3 +1,4 @@
+#include "inventory/pages.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_ui/inventory/creative.hpp"
 #include "kv_ui/inventory/screen.hpp"
@@ -10,8 +11,6 @@ using kv_core::item::ItemStack;
 using kv_core::wear::WearSlot;
 
 namespace {
-
-constexpr std::uint16_t offhand_slot = 36, head_slot = 42;
 
 void tell(InventoryScreen& screen, cx::Cx& cx, std::uint16_t slot, std::optional<ItemStack> stack) {
   cx.send(mirror::set_slot(screen.mirror, slot, std::move(stack), cx.view.clock));

@@ -1,3 +1,4 @@
+#include "inventory/pages.hpp"
 #include "kv_core/player.hpp"
 #include "kv_ui/inventory/recipe_book.hpp"
 #include "kv_ui/inventory/screen.hpp"
@@ -15,22 +16,22 @@ using kv_core::wear::WearSlot;
 namespace {
 
 constexpr kv_core::Color crafting_title = kv_core::Color::rgb(0x3A3240);
-constexpr state::WidgetId outside_id = 0x696e'762e'6f75'7400;  // "inv.out"
-constexpr state::WidgetId panel_id = 0x696e'762e'7061'6e00;    // "inv.pan"
-constexpr state::WidgetId close_id = 0x696e'762e'636c'6f73;    // "inv.clos"
-constexpr std::uint16_t offhand_slot = 36, head_slot = 42, feet_slot = 45;
+constexpr state::WidgetId survival_outside_id = 0x696e'762e'6f75'7400;  // "inv.out"
+constexpr state::WidgetId panel_id = 0x696e'762e'7061'6e00;             // "inv.pan"
+constexpr state::WidgetId survival_close_id = 0x696e'762e'636c'6f73;    // "inv.clos"
+constexpr std::uint16_t feet_slot = 45;
 
 // The left column: the worn slots, the off hand and the figure, relative to
 // the content origin, and where the crafting area may begin.
-struct Column {
+struct SurvivalColumn {
   bool tall = false;
   float figure_height = 0, figure_width = 0, overflow = 0, crafting_x = 0;
   cx::Rect worn[4];
   cx::Rect offhand, figure;
 };
 
-Column column(float c, float usable_height, float crafting_width, bool touch) {
-  Column col;
+SurvivalColumn column(float c, float usable_height, float crafting_width, bool touch) {
+  SurvivalColumn col;
   col.tall = 8 * c + (touch ? 44 : 22) <= usable_height;
   const float fh = col.tall ? 4 * c : (7 * c + 36 > usable_height ? 3 * c : 3 * c + 3);
   const float base = col.tall ? c + 7 : 2 * c + 9;
@@ -49,8 +50,6 @@ Column column(float c, float usable_height, float crafting_width, bool touch) {
   col.crafting_x = col.tall ? c + fw + 7 : 2 * c + fw + 9;
   return col;
 }
-
-cx::Rect moved(cx::Rect r, float x, float y) { return {r.x + x, r.y + y, r.w, r.h}; }
 
 const std::optional<ItemStack>& slot_stack(const kv_core::player::Inventory* inventory, std::uint16_t slot) {
   static const std::optional<ItemStack> none;
@@ -91,7 +90,7 @@ void InventoryScreen::survival_page(cx::Cx& cx) {
   const float r = menus::icon_size(c + 8) == menus::icon_size(c) ? c + 8 : c;
   const float cw = 2 * c + 4 + 22 * s + 4 + r;
   cx::Rect area = menus::usable_area(view);
-  const Column col = column(c, area.h, cw, touch);
+  const SurvivalColumn col = column(c, area.h, cw, touch);
 
   // The panel, and the book beside it or over it.
   const float width = 9 * c + 14 + 2 * col.overflow;
@@ -114,7 +113,7 @@ void InventoryScreen::survival_page(cx::Cx& cx) {
     }
   }
 
-  const cx::Response outside = cx.region(outside_id, {0, 0, view.size[0], view.size[1]});
+  const cx::Response outside = cx.region(survival_outside_id, {0, 0, view.size[0], view.size[1]});
   if (outside.activation && carried)
     cx.send({UiActionKind::ClickSlot, SlotClick{outside_slots, outside.activation->button, false}});
 
@@ -187,7 +186,7 @@ void InventoryScreen::survival_page(cx::Cx& cx) {
     if (click_slot(cx, gestures, stack, carried, false, cell.slot, id, cell.rect, response)) carried_origin = cell.rect;
   }
 
-  if (touch && cx.icon_button(close_id, {right - c, y0, c, c}, "ui_icon_close", "Close")) {
+  if (touch && cx.icon_button(survival_close_id, {right - c, y0, c, c}, "ui_icon_close", "Close")) {
     close(cx);
     return;
   }
