@@ -2,10 +2,17 @@
 
 // The first-person arm's pose, and the world's motion streaks.
 
+#include "kv_core/item.hpp"
+
 #include <glm/vec3.hpp>
 
 #include <array>
 #include <cstdint>
+#include <optional>
+
+namespace kv_core::registry {
+struct Registry;
+}
 
 namespace kv_render::arms {
 
@@ -26,5 +33,9 @@ struct Streak {
   std::array<std::uint8_t, 4> rgba{};
   bool lit = false;  // lit by the world light, else full bright
 };
+
+// Whether a stack is held like a gun: an item of the gun table, or the grapple
+// gun. Both the creatures' poses and the first-person hand ask it.
+bool is_gun(const kv_core::registry::Registry& registry, const std::optional<kv_core::item::ItemStack>& stack);
 
 }  // namespace kv_render::arms

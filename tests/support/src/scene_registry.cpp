@@ -80,6 +80,8 @@ id = 'parachute'
 kind = 'wear:chest'
 [[item]]
 id = 'gun_pistol'
+[[item]]
+id = 'grapple_gun'
 )";
 
 // One box of a creature file, `parent` none when empty.
@@ -184,7 +186,7 @@ std::shared_ptr<const kv_core::registry::Registry> scene_registry() {
   add_mesh_blocks(builder);
   builder.texture("block/fire", solid_px("#ff8000c0")).texture("block/furnace", solid_px("#606060"));
   builder.blocks(scene_blocks);
-  for (std::string_view item : {"stick", "pickaxe", "bow", "crossbow", "helmet", "parachute", "gun_pistol"}) {
+  for (std::string_view item : {"stick", "pickaxe", "bow", "crossbow", "helmet", "parachute", "gun_pistol", "grapple_gun"}) {
     builder.texture("item/" + std::string(item), solid_px("#c0a060"));
   }
   builder.items(scene_items);
