@@ -25,13 +25,14 @@ MobPart horse_part(std::string name, PartRole role, glm::vec3 at, glm::vec3 size
           0, role};
 }
 
-// A horse rig: body, neck with head, tail, and both leg rows with shins.
+// A horse rig: body, neck, head (turned with the neck by its own offset),
+// tail, the front legs with a shin, and the hind legs.
 kv_core::mobdef::Mob horse_rig(bool hind_legs = true) {
   kv_core::mobdef::Mob mob;
   mob.anim = "horse";
   mob.parts = {horse_part("body", PartRole::body, {-5, 11, -11}, {10, 10, 22}, {0, 13, 0}),
                horse_part("neck", PartRole::other, {-2, 16, 7}, {4, 12, 7}, {0, 20, 10}),
-               horse_part("head", PartRole::head, {-3, 26, 9}, {6, 5, 7}, {0, 24, 14}, 1),
+               horse_part("head", PartRole::head, {-3, 26, 9}, {6, 5, 7}, {0, 24, 14}),
                horse_part("tail", PartRole::tail, {-1, 14, -14}, {2, 10, 3}, {0, 21, -11}),
                horse_part("leg_front_left", PartRole::leg, {1, 5, 6}, {4, 6, 4}, {3, 11, 8}),
                horse_part("shin_front_left", PartRole::leg, {1, 0, 6}, {4, 5, 4}, {3, 5, 8}, 4),
@@ -111,12 +112,12 @@ TEST(HorsePose, TheGaitFollowsSpeedAndTheGallopFlag) {
     float leg;
     float tail;
   } cases[] = {
-      {0.07f, 0, 0, 0},                                             // standing
-      {0.08f, 0, 0.42f, 0},                                         // walk from 0.08 on
-      {0.75f, 0, 0.42f, 0},                                         // still a walk
-      {0.76f, 0, 0, 0.35f},                                         // trot
-      {0.5f, 1u << 2, 0.85f * std::sin(2 * horse_test_pi * 0.3f), 0.75f},  // gallop
-      {0.07f, 1u << 2, 0, 0},                                       // too slow to gallop
+      {0.07f, 0, 0, 0},                                                   // standing
+      {0.08f, 0, 0.42f, 0},                                               // a walk from 0.08 on
+      {0.75f, 0, 0.42f, 0},                                               // still a walk
+      {0.76f, 0, 0, 0.35f},                                               // a trot
+      {0.5f, 1u << 2, 0.85f * std::sin(2 * horse_test_pi * 0.3f), 0.75f},  // a gallop
+      {0.07f, 1u << 2, 0, 0},                                             // too slow to gallop
   };
   for (const auto& c : cases) {
     const pose::PoseInput input{.walk_phase = 0, .walk_amount = c.amount, .flags = c.flags};

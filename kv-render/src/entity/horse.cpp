@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string_view>
 
 namespace kv_render::entity::horse {
@@ -34,7 +35,7 @@ constexpr std::array<GaitRow, 4> gait_rows{{
     {{0.3f, 0.42f, 0.0f, 0.1f}, 1.35f, 0.85f, 0.55f},
 }};
 
-constexpr std::array<std::string_view, 4> corners{"front_left", "front_right", "back_left", "back_right"};
+constexpr std::array<std::string_view, 4> leg_corners{"front_left", "front_right", "back_left", "back_right"};
 
 Gait gait_of(const pose::PoseInput& input) {
   if (input.walk_amount < 0.08f) return Gait::standing;
@@ -42,7 +43,7 @@ Gait gait_of(const pose::PoseInput& input) {
   return input.walk_amount > 0.75f ? Gait::trot : Gait::walk;
 }
 
-float fraction(float x) { return x - std::floor(x); }
+float fraction_of(float x) { return x - std::floor(x); }
 
 // What every part's formula reads of the input.
 struct Stride {
@@ -87,7 +88,7 @@ float neck_pitch(const Stride& s, const pose::PoseInput& input) {
   if (s.waving) return -0.35f;
   switch (s.gait) {
     case Gait::standing: {  // an occasional toss
-      const float k = fraction(0.13f * s.e);
+      const float k = fraction_of(0.13f * s.e);
       return k < 0.06f ? -0.4f * std::sin(horse_pi * k / 0.06f) : 0.0f;
     }
     case Gait::walk: return 0.06f * a * std::sin(2 * s.row.rate * p);
@@ -97,14 +98,18 @@ float neck_pitch(const Stride& s, const pose::PoseInput& input) {
   return 0;
 }
 
-// The corner of a leg part named "leg_<corner>" or "shin_<corner>".
-std::optional<std::size_t> leg_corner(std::string_view name, bool& shin) {
+// A leg part: "leg_<corner>" is the upper leg, "shin_<corner>" the lower.
+struct LegPart {
+  std::size_t corner;  // into leg_corners
+  bool shin;
+};
+
+std::optional<LegPart> leg_part(std::string_view name) {
   for (const std::string_view prefix : {std::string_view("leg_"), std::string_view("shin_")}) {
     if (!name.starts_with(prefix)) continue;
-    const auto found = std::ranges::find(corners, name.substr(prefix.size()));
-    if (found == corners.end()) return std::nullopt;
-    shin = prefix == "shin_";
-    return static_cast<std::size_t>(found - corners.begin());
+    const auto found = std::ranges::find(leg_corners, name.substr(prefix.size()));
+    if (found == leg_corners.end()) return std::nullopt;
+    return LegPart{static_cast<std::size_t>(found - leg_corners.begin()), prefix == "shin_"};
   }
   return std::nullopt;
 }
@@ -114,7 +119,7 @@ glm::mat4 turn_about_x(glm::vec3 centre, float radians) {
          glm::translate(glm::mat4(1), -centre);
 }
 
-bool resting(const pose::PoseInput& input) { return (input.flags & (pose::sit | pose::lie)) != 0; }
+bool horse_resting(const pose::PoseInput& input) { return (input.flags & (pose::sit | pose::lie)) != 0; }
 
 }  // namespace
 
@@ -138,13 +143,12 @@ glm::vec3 neck_point(const kv_core::mobdef::Mob& model) {
 }
 
 std::optional<PartPose> part_pose(const kv_core::mobdef::Mob& model, std::size_t part, const pose::PoseInput& input) {
-  if (resting(input) || part >= model.parts.size()) return std::nullopt;
+  if (horse_resting(input) || part >= model.parts.size()) return std::nullopt;
   const MobPart& mob_part = model.parts[part];
   const std::string_view name = mob_part.name;
   const Stride s = stride_of(input);
 
-  bool shin = false;
-  if (const auto corner = leg_corner(name, shin)) return PartPose{{leg_angle(s, input.walk_phase, *corner, shin), 0, 0}};
+  if (const auto leg = leg_part(name)) return PartPose{{leg_angle(s, input.walk_phase, leg->corner, leg->shin), 0, 0}};
 
   const float f = neck_pitch(s, input);
   if (name == "neck") return PartPose{{f, 0, 0}};
@@ -168,7 +172,7 @@ std::optional<PartPose> part_pose(const kv_core::mobdef::Mob& model, std::size_t
     if (input.flags & pose::quick_tail) {
       sway = 0.5f * std::sin(8 * s.e);
     } else {
-      const float k = fraction(0.21f * s.e);
+      const float k = fraction_of(0.21f * s.e);
       sway = 0.28f * std::sin(1.6f * s.e) + (k < 0.05f ? 0.7f * std::sin(2 * horse_pi * k / 0.05f) : 0.0f);
     }
     return PartPose{{lift - (s.waving ? 0.4f : 0.0f), sway, 0}};
@@ -177,7 +181,7 @@ std::optional<PartPose> part_pose(const kv_core::mobdef::Mob& model, std::size_t
 }
 
 std::optional<glm::mat4> root_pose(const kv_core::mobdef::Mob& model, const pose::PoseInput& input) {
-  if (resting(input)) return std::nullopt;
+  if (horse_resting(input)) return std::nullopt;
   const Stride s = stride_of(input);
   const glm::vec3 hip = hip_point(model);
   const float p = input.walk_phase;
