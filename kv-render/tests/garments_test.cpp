@@ -51,6 +51,9 @@ Piece garment_piece(std::uint8_t part, glm::ivec3 at, glm::ivec3 size, float inf
   return piece;
 }
 
+// A garment of these pieces hiding nothing.
+Garment pieces_of(std::vector<Piece> pieces, bool perch = false) { return {std::move(pieces), {}, perch}; }
+
 constexpr std::string_view garment_items = R"(
 [[item]]
 id = 'hat'
@@ -175,14 +178,12 @@ class GarmentDrawing : public GpuTest {
 TEST_F(GarmentDrawing, PiecesFollowTheirPartsAndGrowApart) {
   const auto registry = garment_registry([](std::string_view item) -> std::optional<Garment> {
     if (item == "hat") {
-      return Garment{{garment_piece(on_head, {-4, 24, -4}, {8, 8, 8}, 0.5f), garment_piece(on_head, {-1, 32, -1}, {2, 1, 2}, 0.5f)},
-                     {},
-                     false};
+      return pieces_of({garment_piece(on_head, {-4, 24, -4}, {8, 8, 8}, 0.5f),
+                        garment_piece(on_head, {-1, 32, -1}, {2, 1, 2}, 0.5f)});
     }
     if (item == "boots") {  // 4 wide across the middle on either leg
-      return Garment{{garment_piece(on_leg_right, {-2, 0, -2}, {4, 3, 4}), garment_piece(on_leg_left, {-2, 0, -2}, {4, 3, 4})},
-                     {},
-                     false};
+      return pieces_of({garment_piece(on_leg_right, {-2, 0, -2}, {4, 3, 4}),
+                        garment_piece(on_leg_left, {-2, 0, -2}, {4, 3, 4})});
     }
     return std::nullopt;
   });
@@ -202,7 +203,7 @@ TEST_F(GarmentDrawing, PiecesFollowTheirPartsAndGrowApart) {
 
 TEST_F(GarmentDrawing, OnlyAsManyPiecesAsTheSkinHasEntries) {
   const auto one_piece = garment_registry([](std::string_view item) -> std::optional<Garment> {
-    if (item == "cape") return Garment{{garment_piece(on_body, {-4, 12, 2}, {8, 12, 1})}, {}, false};
+    if (item == "cape") return pieces_of({garment_piece(on_body, {-4, 12, 2}, {8, 12, 1})});
     return std::nullopt;
   });
   const entity::WornSet worn{0, *one_piece->item_id("cape"), 0, 0};
@@ -210,9 +211,8 @@ TEST_F(GarmentDrawing, OnlyAsManyPiecesAsTheSkinHasEntries) {
   // The store keeps the cape's one-entry skin; a longer cape of the same id draws one piece.
   const auto two_pieces = garment_registry([](std::string_view item) -> std::optional<Garment> {
     if (item == "cape") {
-      return Garment{{garment_piece(on_body, {-4, 12, 2}, {8, 12, 1}), garment_piece(on_body, {-4, 0, 2}, {8, 12, 1})},
-                     {},
-                     false};
+      return pieces_of(
+          {garment_piece(on_body, {-4, 12, 2}, {8, 12, 1}), garment_piece(on_body, {-4, 0, 2}, {8, 12, 1})});
     }
     return std::nullopt;
   });
@@ -222,9 +222,8 @@ TEST_F(GarmentDrawing, OnlyAsManyPiecesAsTheSkinHasEntries) {
 TEST_F(GarmentDrawing, TallPiecesShowOnlyWhileSpreadingInTheWorld) {
   const auto registry = garment_registry([](std::string_view item) -> std::optional<Garment> {
     if (item == "cape") {
-      return Garment{{garment_piece(on_body, {-4, 12, 2}, {8, 12, 1}), garment_piece(on_body, {-8, 36, -8}, {16, 8, 16})},
-                     {},
-                     false};
+      return pieces_of({garment_piece(on_body, {-4, 12, 2}, {8, 12, 1}),
+                        garment_piece(on_body, {-8, 36, -8}, {16, 8, 16})});
     }
     return std::nullopt;
   });
@@ -238,10 +237,9 @@ TEST_F(GarmentDrawing, GliderWingsSwingOutWhileSpreading) {
   const glm::vec3 pivot(0, 24, 2);
   const auto registry = garment_registry([&](std::string_view item) -> std::optional<Garment> {
     if (item == "glider_wings") {
-      return Garment{{garment_piece(on_body, {0, 20, 2}, {12, 2, 1}, 0, {0, 0, 80}, pivot),
-                      garment_piece(on_body, {-12, 20, 2}, {12, 2, 1}, 0, {0, 0, 30}, pivot)},
-                     {},
-                     true};
+      return pieces_of({garment_piece(on_body, {0, 20, 2}, {12, 2, 1}, 0, {0, 0, 80}, pivot),
+                        garment_piece(on_body, {-12, 20, 2}, {12, 2, 1}, 0, {0, 0, 30}, pivot)},
+                       true);
     }
     return std::nullopt;
   });
@@ -281,11 +279,9 @@ TEST_F(GarmentDrawing, GliderWingsSwingOutWhileSpreading) {
 TEST_F(GarmentDrawing, TheSleeveDrawsOnlyTheRightArmsPieces) {
   const auto registry = garment_registry([](std::string_view item) -> std::optional<Garment> {
     if (item == "cape") {
-      return Garment{{garment_piece(on_body, {-4, 12, -2}, {8, 12, 4}, 0.25f),
-                      garment_piece(on_arm_left, {4, 12, -2}, {4, 12, 4}, 0.25f),
-                      garment_piece(on_arm_right, {-8, 12, -2}, {4, 12, 4}, 0.25f)},
-                     {},
-                     false};
+      return pieces_of({garment_piece(on_body, {-4, 12, -2}, {8, 12, 4}, 0.25f),
+                        garment_piece(on_arm_left, {4, 12, -2}, {4, 12, 4}, 0.25f),
+                        garment_piece(on_arm_right, {-8, 12, -2}, {4, 12, 4}, 0.25f)});
     }
     return std::nullopt;
   });

@@ -298,7 +298,9 @@ std::size_t quads_showing(const GuiBatch& batch, const kv_render::entity::skins:
   for (std::size_t first = 0; first + 4 <= batch.vertices.size(); first += 4) {
     if (batch.vertices[first].tex >> 16 != static_cast<std::uint32_t>(kv_render::dynamic::TextureKind::skins)) continue;
     glm::vec2 uv(0);
-    for (std::size_t k = 0; k < 4; ++k) uv += glm::vec2(batch.vertices[first + k].uv[0], batch.vertices[first + k].uv[1]);
+    for (std::size_t k = 0; k < 4; ++k) {
+      uv += glm::vec2(batch.vertices[first + k].uv[0], batch.vertices[first + k].uv[1]);
+    }
     uv *= 1024.0f / 4;
     count += std::ranges::any_of(rects, [&](const auto& rect) {
       return rect && uv.x > rect->x && uv.x < rect->x + rect->width && uv.y > rect->y && uv.y < rect->y + rect->height;

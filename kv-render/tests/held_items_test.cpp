@@ -105,8 +105,9 @@ struct OnTop {
                                               held_part("body", PartRole::body, {-4, 6, -6}, {8, 6, 12}),
                                               held_part("head", PartRole::head, {-2, 10, -2}, {4, 8, 4}),
                                               held_part("knob", PartRole::other, {0, 17, 0}, {2, 2, 2})});
-  kv_render::entity::pose::Pose pose{glm::translate(glm::mat4(1), {0, 5, 0}),
-                                     {glm::mat4(1), glm::translate(glm::mat4(1), {1, 2, 3}), glm::mat4(1), glm::mat4(1)}};
+  kv_render::entity::pose::Pose pose{
+      glm::translate(glm::mat4(1), {0, 5, 0}),
+      {glm::mat4(1), glm::translate(glm::mat4(1), {1, 2, 3}), glm::mat4(1), glm::mat4(1)}};
   glm::mat4 parent = glm::translate(glm::mat4(1), {10, 0, 0});
   dynamic::Style style{{dynamic::TextureKind::sheet}, kv_core::Color::rgba(255, 0, 0), 7, 3, dynamic::FLAG_NO_FOG};
 };

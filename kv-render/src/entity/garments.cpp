@@ -25,7 +25,8 @@ using kv_core::garment::Piece;
 using kv_core::mobdef::MobPart;
 
 // The model part each attach code follows.
-constexpr std::array<std::string_view, 6> attach_names{"head", "body", "arm_left", "arm_right", "leg_left", "leg_right"};
+constexpr std::array<std::string_view, 6> attach_names{"head",      "body",     "arm_left",
+                                                       "arm_right", "leg_left", "leg_right"};
 constexpr std::uint8_t attach_arm_right = 3;
 constexpr std::uint8_t attach_leg_left = 4;
 constexpr std::uint8_t attach_leg_right = 5;
