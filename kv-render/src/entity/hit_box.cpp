@@ -4,6 +4,7 @@
 #include "kv_core/mobdef.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_render/entity/flags.hpp"
+#include "kv_render/entity/kinds.hpp"
 
 #include <array>
 #include <cstddef>
@@ -37,13 +38,10 @@ constexpr std::array<KindBox, 15> kind_boxes{{
     {{1.0f, 1.0f}, false},
 }};
 
-constexpr std::uint16_t player_kind = 0;
-constexpr std::uint16_t creature_kind = 1;
-
 HitBox unscaled_box(const kv_core::registry::Registry& registry, const kv_core::entity::Entity& entity) {
-  if (entity.kind == player_kind) return {0.6f, entity.flags & flags::sneaking ? 1.5f : 1.8f};
-  if (entity.kind == creature_kind) {
-    if (entity.index >= registry.mobs.size()) return kind_boxes[creature_kind].box;
+  if (entity.kind == kinds::player) return {0.6f, entity.flags & flags::sneaking ? 1.5f : 1.8f};
+  if (entity.kind == kinds::creature) {
+    if (entity.index >= registry.mobs.size()) return kind_boxes[kinds::creature].box;
     const std::array<float, 2>& box = registry.mobs[entity.index].hitbox;
     return {box[0], box[1]};
   }

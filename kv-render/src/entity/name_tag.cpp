@@ -47,7 +47,7 @@ std::uint8_t alpha_of(float opacity, float strength) {
 
 void name_tag(paint::Painter& painter, const glm::dvec3& anchor, std::string_view name, bool sneaking, bool player) {
   const camera::Eye& eye = *painter.eye;
-  const glm::vec3 rel(anchor - eye.position);
+  const glm::vec3 rel = paint::relative(anchor, eye.position);
   const float d = glm::length(rel);
   if (!(d <= tag_reach)) return;
 
