@@ -24,6 +24,7 @@
 #include "kv_render/paint/painter.hpp"
 #include "kv_render/paint_math.hpp"
 #include "kv_render/particles.hpp"
+#include "kv_render/world/frustum.hpp"
 
 #include <glm/geometric.hpp>
 
@@ -268,10 +269,7 @@ void draw_entry(motion::Motion& motion, paint::Painter& painter, const EntityInp
       painter.particles->spawn(registry, *painter.world, kind, entry.position + glm::dvec3(0, box.height, 0), 6, 0.3f);
   }
 
-  if (entity.kind != kinds::lightning) {
-    const float reach = std::min(std::max(box.width, box.height) + 2, 32.0f);
-    if (!painter.frustum.sees(rel - reach, rel + reach)) return;
-  }
+  if (!in_view(painter.frustum, entity.kind, rel, box)) return;
   if (entity.flags & flags::invisible) return;
 
   const bool own = input.own_entity && *input.own_entity == entity.id;
@@ -291,6 +289,12 @@ void draw_entry(motion::Motion& motion, paint::Painter& painter, const EntityInp
 }
 
 }  // namespace
+
+bool in_view(const world::frustum::Frustum& frustum, std::uint16_t kind, glm::vec3 rel, const HitBox& box) {
+  if (kind == kinds::lightning) return true;
+  const float reach = std::min(std::max(box.width, box.height) + 2, 32.0f);
+  return frustum.sees(rel - reach, rel + reach);
+}
 
 void draw_living(motion::Motion& motion, paint::Painter& painter, const EntityInput& input, float dt) {
   motion.age(dt);

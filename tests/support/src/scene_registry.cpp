@@ -179,6 +179,28 @@ void add_helmet_garment(kv_core::registry::Registry& registry) {
                                      std::make_shared<const kv_core::garment::Garment>(std::move(*garment)));
 }
 
+// A canopy high over the body, 48 pixels up: tall pieces show only while
+// the wearer spreads its wings.
+void add_parachute_garment(kv_core::registry::Registry& registry) {
+  kv_core::mobdef::RawPart canopy;
+  canopy.name = "canopy";
+  canopy.parent = "body";
+  canopy.size = {16, 4, 16};
+  canopy.at = {-8, 44, -8};
+  canopy.fill = "p";
+  kv_core::garment::RawGarment entry;
+  entry.item = "parachute";
+  entry.part.push_back(std::move(canopy));
+  auto garment =
+      kv_core::garment::Garment::build(registry, {{"p", "#d04040"}}, entry, kv_core::wear::WearSlot::chest);
+  if (!garment) {
+    ADD_FAILURE() << garment.error();
+    return;
+  }
+  registry.garments.insert_or_assign(*registry.item_id("parachute"),
+                                     std::make_shared<const kv_core::garment::Garment>(std::move(*garment)));
+}
+
 }  // namespace
 
 std::shared_ptr<const kv_core::registry::Registry> scene_registry() {
@@ -197,6 +219,7 @@ std::shared_ptr<const kv_core::registry::Registry> scene_registry() {
       .mob(creature_of(zombie_file(), palette))
       .mob(creature_of(wolf_file(), palette));
   add_helmet_garment(builder.registry());
+  add_parachute_garment(builder.registry());
   return std::make_shared<const kv_core::registry::Registry>(std::move(builder.registry()));
 }
 

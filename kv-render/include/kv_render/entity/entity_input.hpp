@@ -4,8 +4,12 @@
 // posed, skinned figure with its garments, carried things, flames, shadow and
 // name tag; every other kind handed to the non-living drawing.
 
+#include "kv_render/entity/hit_box.hpp"
 #include "kv_render/entity/motion.hpp"
 #include "kv_render/paint.hpp"
+#include "kv_render/world/frustum.hpp"
+
+#include <glm/vec3.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +30,11 @@ struct EntityInput {
   bool first_person = false;
   bool entity_shadows = false;  // the option
 };
+
+// Whether the frustum sees an entity of `kind` whose feet are `rel` from the
+// camera: the cube reaching 2 blocks past the larger side of its box (at most
+// 32) must be seen, except by a lightning bolt, which is never culled.
+bool in_view(const world::frustum::Frustum& frustum, std::uint16_t kind, glm::vec3 rel, const HitBox& box);
 
 // Ages and sweeps the motion states and tracks every entry within the
 // distance (in list order, skipping markers and entries whose position is no
