@@ -17,7 +17,7 @@ namespace kv_test {
 // (woven cloth hanging from a stone rod), fern (a grass-tinted plant). Items:
 // every block's, "stick" (a flat picture), "pickaxe" (a tool), "bow",
 // "crossbow", "helmet" (worn on the head, with a garment), "parachute" (worn on
-// the chest), "gun_pistol" (a gun) and "grapple_gun". Creatures: "player" (a
+// the chest, a canopy garment 44..48 pixels up), "gun_pistol" (a gun) and "grapple_gun". Creatures: "player" (a
 // biped of head, body, arm_left, arm_right, leg_left, leg_right), "sheep" (a "body" under its
 // "wool"), "horse" (with a "muzzle" on its head) and "zombie" (a hostile biped
 // of head, body and two legs, 32 units tall), "wolf" (grey "body" and "head",
