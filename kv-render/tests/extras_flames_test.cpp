@@ -18,7 +18,7 @@ namespace {
 using kv_core::math::BlockPos;
 
 constexpr BlockPos flame_section{16, 64, 0};
-constexpr glm::vec3 flame{0.5f, 0.3f, 0.5f};  // its world x and z are 16.5 and 0.5
+constexpr glm::vec3 one_flame{0.5f, 0.3f, 0.5f};  // its world x and z are 16.5 and 0.5
 
 class FlameScene : public ExtrasScene {
  protected:
@@ -39,9 +39,9 @@ TEST_F(FlameScene, AFlameFlickersInHeightFacingTheCamera) {
   } cases[] = {{(tau / 4 + 20 * tau - 122) / 11, 1.12f * 0.12f}, {(3 * tau / 4 + 20 * tau - 122) / 11, 0.88f * 0.12f}};
   for (const auto& c : cases) {
     time = c.time;
-    const std::vector<BatchQuad> quads = drawn_flames({flame});
+    const std::vector<BatchQuad> quads = drawn_flames({one_flame});
     ASSERT_EQ(quads.size(), 1u);
-    const glm::vec3 centre = glm::vec3(flame_section) + flame + glm::vec3(0, 0.36f * c.k, 0);
+    const glm::vec3 centre = glm::vec3(flame_section) + one_flame + glm::vec3(0, 0.36f * c.k, 0);
     const glm::vec3 expected[] = {centre + glm::vec3(-0.12f, c.k, 0), centre + glm::vec3(0.12f, c.k, 0),
                                   centre + glm::vec3(0.12f, -c.k, 0), centre + glm::vec3(-0.12f, -c.k, 0)};
     for (int k = 0; k < 4; ++k)
@@ -52,7 +52,7 @@ TEST_F(FlameScene, AFlameFlickersInHeightFacingTheCamera) {
 
 TEST_F(FlameScene, AFlameIsTheSmallFlameSpriteAlwaysBrightAndUnfogged) {
   eye.position = {10, 65, 0};
-  const std::vector<BatchQuad> quads = drawn_flames({flame});
+  const std::vector<BatchQuad> quads = drawn_flames({one_flame});
   ASSERT_EQ(quads.size(), 1u);
   const auto sprite = offscreen.renderer->sheet->particle("small_flame");
   ASSERT_TRUE(sprite);
@@ -66,8 +66,9 @@ TEST_F(FlameScene, AFlameIsTheSmallFlameSpriteAlwaysBrightAndUnfogged) {
 }
 
 TEST_F(FlameScene, FlamesFartherThan48BlocksAreNotDrawn) {
-  eye.position = glm::dvec3(flame_section) + glm::dvec3(flame) - glm::dvec3(48, 0, 0);
-  const std::vector<BatchQuad> quads = drawn_flames({flame, flame + glm::vec3(0.01f, 0, 0), flame - glm::vec3(0.01f, 0, 0)});
+  eye.position = glm::dvec3(flame_section) + glm::dvec3(one_flame) - glm::dvec3(48, 0, 0);
+  const std::vector<BatchQuad> quads =
+      drawn_flames({one_flame, one_flame + glm::vec3(0.01f, 0, 0), one_flame - glm::vec3(0.01f, 0, 0)});
   ASSERT_EQ(quads.size(), 2u);  // the one 48.01 away is not
   EXPECT_LT(quads[1].centre().x, quads[0].centre().x);
 }
@@ -79,7 +80,7 @@ TEST_F(FlameScene, WithoutTheSmallFlameSpriteNoFlameIsDrawn) {
                                                      no_particles.path());
   sheet = &bare;
   eye.position = {10, 65, 0};
-  EXPECT_TRUE(drawn_flames({flame}).empty());
+  EXPECT_TRUE(drawn_flames({one_flame}).empty());
 }
 
 }  // namespace

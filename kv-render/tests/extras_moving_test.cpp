@@ -24,8 +24,8 @@ using kv_core::block::StateId;
 using kv_core::math::BlockPos;
 using kv_render::mesh::extras::Moving;
 
-constexpr BlockPos cell{1, 66, 2};
-constexpr std::uint8_t north = 2;
+constexpr BlockPos moving_cell{1, 66, 2};
+constexpr std::uint8_t north_face = 2;
 
 class MovingScene : public ExtrasScene {
  protected:
@@ -38,20 +38,21 @@ class MovingScene : public ExtrasScene {
   StateId piston(unsigned extended = 0, std::string_view name = "piston") const {
     const StateId state = registry().state(name);
     const kv_core::block::Block& block = registry().block_of(state);
-    return block.with(block.with(state, Prop::facing6, north), Prop::extended, extended);
+    return block.with(block.with(state, Prop::facing6, north_face), Prop::extended, extended);
   }
   // The head facing north, sticky or not.
   StateId head(unsigned mode) const {
     const StateId state = registry().state("piston_head");
     const kv_core::block::Block& block = registry().block_of(state);
-    return block.with(block.with(state, Prop::facing6, north), Prop::mode, mode);
+    return block.with(block.with(state, Prop::facing6, north_face), Prop::mode, mode);
   }
 
-  // The record at `cell` over a moving block entity with `progress` ticks done.
+  // The record at `moving_cell` over a moving block entity with `progress` ticks done.
   std::vector<BatchQuad> drawn_moving(StateId state, std::uint8_t extending, std::uint8_t progress) {
-    kv_test::put_entity(offscreen.scene.world, cell, kv_core::blockentity::MovingPart{state, north, extending, progress});
+    kv_test::put_entity(offscreen.scene.world, moving_cell,
+                        kv_core::blockentity::MovingPart{state, north_face, extending, progress});
     kv_render::mesh::extras::Extras extras;
-    extras.moving.push_back({cell, state, 12, 3, north, extending});
+    extras.moving.push_back({moving_cell, state, 12, 3, north_face, extending});
     return drawn(extras);
   }
 
@@ -60,8 +61,8 @@ class MovingScene : public ExtrasScene {
 
 // Whether quads first.. are the model's quads in order, each moved by `offset`,
 // with the model's texture layers and the record's light.
-::testing::AssertionResult shows(const std::vector<BatchQuad>& quads, std::size_t first,
-                                 const kv_render::items::ItemModel& model, const glm::vec3& offset) {
+::testing::AssertionResult shows_model(const std::vector<BatchQuad>& quads, std::size_t first,
+                                       const kv_render::items::ItemModel& model, const glm::vec3& offset) {
   if (model.quads.empty()) return ::testing::AssertionFailure() << "an empty model";
   if (quads.size() < first + model.quads.size()) return ::testing::AssertionFailure() << "too few quads";
   for (std::size_t i = 0; i < model.quads.size(); ++i) {
@@ -81,18 +82,15 @@ class MovingScene : public ExtrasScene {
 }
 
 TEST_F(MovingScene, AnExtendingPistonsHeadComesOutOfItsBaseIntoTheCellInFront) {
-  const glm::vec3 centre = glm::vec3(cell) + 0.5f;
+  const glm::vec3 centre = glm::vec3(moving_cell) + 0.5f;
   const struct {
     std::uint8_t progress;
     double clock;
     float head_z;  // the head's offset from the base's centre; north is -z
   } cases[] = {
-      {0, 0, 0},        // inside the base
-      {1, 100.5, -0.75},
-      {2, 7, -1},       // in the cell in front
-      {5, 0.9, -1},
-      {1, NAN, 0},
-      {0, -0.5, 0},
+      {0, 0, 0},                      // inside the base
+      {1, 100.5, -0.75}, {2, 7, -1},  // in the moving_cell in front
+      {5, 0.9, -1},      {1, NAN, 0}, {0, -0.5, 0},
   };
   for (const auto& c : cases) {
     clock = c.clock;
@@ -101,8 +99,8 @@ TEST_F(MovingScene, AnExtendingPistonsHeadComesOutOfItsBaseIntoTheCellInFront) {
     const kv_render::items::ModelRef base = model(piston(1));
     const kv_render::items::ModelRef arm = model(head(0));
     EXPECT_EQ(quads.size(), base->quads.size() + arm->quads.size()) << what;
-    EXPECT_TRUE(shows(quads, 0, *base, centre)) << what;
-    EXPECT_TRUE(shows(quads, base->quads.size(), *arm, centre + glm::vec3(0, 0, c.head_z))) << what;
+    EXPECT_TRUE(shows_model(quads, 0, *base, centre)) << what;
+    EXPECT_TRUE(shows_model(quads, base->quads.size(), *arm, centre + glm::vec3(0, 0, c.head_z))) << what;
   }
 }
 
@@ -121,7 +119,8 @@ TEST_F(MovingScene, AStickyPistonPushesOutAStickyHead) {
     return layers;
   };
   ASSERT_NE(layers(*model(head(1))), layers(*model(head(0))));  // mode 1 shows another face
-  EXPECT_TRUE(shows(quads, base->quads.size(), *model(head(1)), glm::vec3(cell) + glm::vec3(0.5f, 0.5f, -0.5f)));
+  EXPECT_TRUE(
+      shows_model(quads, base->quads.size(), *model(head(1)), glm::vec3(moving_cell) + glm::vec3(0.5f, 0.5f, -0.5f)));
 }
 
 TEST_F(MovingScene, WithoutAPistonHeadOnlyTheBaseIsDrawn) {
@@ -129,7 +128,7 @@ TEST_F(MovingScene, WithoutAPistonHeadOnlyTheBaseIsDrawn) {
   const std::vector<BatchQuad> quads = drawn_moving(piston(), 1, 1);
   const kv_render::items::ModelRef base = model(piston(1));
   EXPECT_EQ(quads.size(), base->quads.size());
-  EXPECT_TRUE(shows(quads, 0, *base, glm::vec3(cell) + 0.5f));
+  EXPECT_TRUE(shows_model(quads, 0, *base, glm::vec3(moving_cell) + 0.5f));
 }
 
 TEST_F(MovingScene, APushedBlockArrivesFromOneBlockBack) {
@@ -144,29 +143,30 @@ TEST_F(MovingScene, APushedBlockArrivesFromOneBlockBack) {
     clock = c.clock;
     const std::vector<BatchQuad> quads = drawn_moving(stone, c.extending, c.progress);
     EXPECT_EQ(quads.size(), model(stone)->quads.size());
-    EXPECT_TRUE(shows(quads, 0, *model(stone), glm::vec3(cell) + glm::vec3(0.5f, 0.5f, 0.5f + c.z)))
+    EXPECT_TRUE(shows_model(quads, 0, *model(stone), glm::vec3(moving_cell) + glm::vec3(0.5f, 0.5f, 0.5f + c.z)))
         << "progress " << int{c.progress} << " at " << c.clock;
   }
   // A retracting piston (its extending flag clear) is a pushed block too.
   clock = 0;
   const std::vector<BatchQuad> quads = drawn_moving(piston(), 0, 0);
-  EXPECT_TRUE(shows(quads, 0, *model(piston()), glm::vec3(cell) + glm::vec3(0.5f, 0.5f, 1.5f)));
+  EXPECT_TRUE(shows_model(quads, 0, *model(piston()), glm::vec3(moving_cell) + glm::vec3(0.5f, 0.5f, 1.5f)));
 }
 
 TEST_F(MovingScene, NothingIsDrawnWithoutAMovingBlockEntityOrForAStatePastTheTables) {
   const StateId stone = registry().state("stone");
   kv_render::mesh::extras::Extras extras;
-  extras.moving.push_back({cell, stone, 15, 0, north, 0});
+  extras.moving.push_back({moving_cell, stone, 15, 0, north_face, 0});
 
   EXPECT_TRUE(drawn(extras).empty()) << "no block entity";
-  kv_test::put_entity(offscreen.scene.world, cell, kv_core::blockentity::SignText{{"A", "", "", ""}, 0});
+  kv_test::put_entity(offscreen.scene.world, moving_cell, kv_core::blockentity::SignText{{"A", "", "", ""}, 0});
   EXPECT_TRUE(drawn(extras).empty()) << "a sign's entity";
-  kv_test::put_entity(offscreen.scene.world, cell, kv_core::blockentity::MovingPart{stone, north, 0, 1});
+  kv_test::put_entity(offscreen.scene.world, moving_cell, kv_core::blockentity::MovingPart{stone, north_face, 0, 1});
   EXPECT_FALSE(drawn(extras).empty()) << "a moving block";
   kv_core::world::World& world = offscreen.scene.world;
-  world.chunks.at(kv_core::world::ChunkPos::of(cell))->block_entities.erase(kv_core::world::Chunk::entity_key(cell));
+  world.chunks.at(kv_core::world::ChunkPos::of(moving_cell))
+      ->block_entities.erase(kv_core::world::Chunk::entity_key(moving_cell));
   EXPECT_TRUE(drawn(extras).empty()) << "a removed block entity";
-  kv_test::put_entity(offscreen.scene.world, cell, kv_core::blockentity::MovingPart{stone, north, 0, 1});
+  kv_test::put_entity(offscreen.scene.world, moving_cell, kv_core::blockentity::MovingPart{stone, north_face, 0, 1});
   extras.moving[0].state = static_cast<StateId>(registry().state_block.size());
   EXPECT_TRUE(drawn(extras).empty()) << "a state past the tables";
 }

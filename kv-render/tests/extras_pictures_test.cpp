@@ -39,7 +39,7 @@ class PictureScene : public ExtrasScene {
   }
 };
 
-void expect_at(const glm::vec3& actual, const glm::vec3& offset, const std::string& what) {
+void expect_in_cell(const glm::vec3& actual, const glm::vec3& offset, const std::string& what) {
   const glm::vec3 expected = glm::vec3(picture_cell) + offset;
   for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(actual[axis], expected[axis], 1e-4f) << what << " axis " << axis;
 }
@@ -65,10 +65,10 @@ TEST_F(PictureScene, TheBackingAndThePictureHangOnTheirSide) {
     const std::string what = "facing " + std::to_string(c.facing);
     const std::vector<BatchQuad> quads = drawn_photo(photo_of(3, 2, c.facing));
     ASSERT_EQ(quads.size(), 2u) << what;
-    expect_at(quads[0].corners[0], c.backing_top_left, what + " backing");
-    expect_at(quads[0].corners[2], c.backing_bottom_right, what + " backing");
-    expect_at(quads[1].corners[0], c.picture_top_left, what + " picture");
-    expect_at(quads[1].corners[2], c.picture_bottom_right, what + " picture");
+    expect_in_cell(quads[0].corners[0], c.backing_top_left, what + " backing");
+    expect_in_cell(quads[0].corners[2], c.backing_bottom_right, what + " backing");
+    expect_in_cell(quads[1].corners[0], c.picture_top_left, what + " picture");
+    expect_in_cell(quads[1].corners[2], c.picture_bottom_right, what + " picture");
     // Corner 1 is the other top corner: the quads are squares, not bows.
     EXPECT_NEAR(quads[0].corners[1].y, quads[0].corners[0].y, 1e-5f) << what;
     EXPECT_NEAR(quads[1].corners[3].y, quads[1].corners[2].y, 1e-5f) << what;

@@ -41,7 +41,7 @@ class SignScene : public ExtrasScene {
   std::uint32_t width(const std::string& text) const { return offscreen.renderer->font.width(text); }
 };
 
-void expect_near(const glm::vec3& actual, const glm::vec3& expected, const std::string& what) {
+void expect_sign_corner(const glm::vec3& actual, const glm::vec3& expected, const std::string& what) {
   for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(actual[axis], expected[axis], 1e-4f) << what << " axis " << axis;
 }
 
@@ -66,7 +66,7 @@ TEST_F(SignScene, FirstGlyphCornerOnEachSideOnAWallAndStanding) {
     const std::string what = "facing " + std::to_string(c.facing) + (c.on_wall ? " on a wall" : " standing");
     const std::vector<BatchQuad> quads = drawn_sign(sign_of({"A", "", "", ""}, c.facing, c.on_wall));
     ASSERT_EQ(quads.size(), 1u) << what;
-    expect_near(quads[0].corners[0], glm::vec3(sign_cell) + c.corner, what);
+    expect_sign_corner(quads[0].corners[0], glm::vec3(sign_cell) + c.corner, what);
   }
 }
 
@@ -76,9 +76,9 @@ TEST_F(SignScene, AGlyphIsAQuadOfTheSheetInTheSignsLight) {
   const BatchQuad& glyph = quads[0];
   // Facing 0 reads toward -x: the glyph's right edge is 5 font pixels further along -x.
   const glm::vec3 top_left = glyph.corners[0];
-  expect_near(glyph.corners[1], top_left - glm::vec3(5 * font_pixel, 0, 0), "top right");
-  expect_near(glyph.corners[2], top_left - glm::vec3(5 * font_pixel, 9 * font_pixel, 0), "bottom right");
-  expect_near(glyph.corners[3], top_left - glm::vec3(0, 9 * font_pixel, 0), "bottom left");
+  expect_sign_corner(glyph.corners[1], top_left - glm::vec3(5 * font_pixel, 0, 0), "top right");
+  expect_sign_corner(glyph.corners[2], top_left - glm::vec3(5 * font_pixel, 9 * font_pixel, 0), "bottom right");
+  expect_sign_corner(glyph.corners[3], top_left - glm::vec3(0, 9 * font_pixel, 0), "bottom left");
 
   const kv_render::textures::atlas::AtlasRect rect = offscreen.renderer->sheet->glyphs.at(U'A');
   EXPECT_EQ(glyph.uv[0], glm::vec2(rect.x, rect.y) / 1024.0f);

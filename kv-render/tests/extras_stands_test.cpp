@@ -24,18 +24,18 @@ using kv_core::math::BlockPos;
 using kv_render::mesh::extras::Stand;
 
 constexpr BlockPos stand_cell{4, 65, 6};
-constexpr glm::vec3 feet = glm::vec3(stand_cell) + glm::vec3(0.5f, 0.0625f, 0.5f);
+constexpr glm::vec3 stand_feet = glm::vec3(stand_cell) + glm::vec3(0.5f, 0.0625f, 0.5f);
 
-struct Box {
+struct StandBox {
   glm::vec3 low;
   glm::vec3 high;
 };
 
 // The box six quads at a time span, one box per garment piece drawn.
-std::vector<Box> boxes_of(const std::vector<BatchQuad>& quads) {
-  std::vector<Box> boxes;
+std::vector<StandBox> stand_boxes(const std::vector<BatchQuad>& quads) {
+  std::vector<StandBox> boxes;
   for (std::size_t first = 0; first + 6 <= quads.size(); first += 6) {
-    Box box{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
+    StandBox box{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
     for (std::size_t i = first; i < first + 6; ++i)
       for (const glm::vec3& corner : quads[i].corners) {
         box.low = glm::min(box.low, corner);
@@ -47,8 +47,8 @@ std::vector<Box> boxes_of(const std::vector<BatchQuad>& quads) {
 }
 
 // The model box low..high (pixels) on the unturned stand.
-::testing::AssertionResult spans(const Box& box, const glm::vec3& low, const glm::vec3& high) {
-  const glm::vec3 want_low = feet + low / 16.0f, want_high = feet + high / 16.0f;
+::testing::AssertionResult spans_pixels(const StandBox& box, const glm::vec3& low, const glm::vec3& high) {
+  const glm::vec3 want_low = stand_feet + low / 16.0f, want_high = stand_feet + high / 16.0f;
   for (int axis = 0; axis < 3; ++axis) {
     if (std::abs(box.low[axis] - want_low[axis]) > 1e-4f || std::abs(box.high[axis] - want_high[axis]) > 1e-4f)
       return ::testing::AssertionFailure() << "axis " << axis << " spans " << box.low[axis] << ".." << box.high[axis]
@@ -57,7 +57,7 @@ std::vector<Box> boxes_of(const std::vector<BatchQuad>& quads) {
   return ::testing::AssertionSuccess();
 }
 
-kv_core::mobdef::RawPart piece(std::string parent, std::array<float, 3> at, std::array<std::uint32_t, 3> size) {
+kv_core::mobdef::RawPart garment_piece(std::string parent, std::array<float, 3> at, std::array<std::uint32_t, 3> size) {
   kv_core::mobdef::RawPart part;
   part.name = parent + "_piece";
   part.parent = std::move(parent);
@@ -81,7 +81,8 @@ class StandScene : public ExtrasScene {
       kv_core::garment::RawGarment entry;
       entry.item = "parachute";
       entry.part = std::move(pieces);
-      auto garment = kv_core::garment::Garment::build(registry, {{"a", "#40a040"}}, entry, kv_core::wear::WearSlot::chest);
+      auto garment =
+          kv_core::garment::Garment::build(registry, {{"a", "#40a040"}}, entry, kv_core::wear::WearSlot::chest);
       ASSERT_TRUE(garment) << garment.error();
       registry.garments.insert_or_assign(*registry.item_id("parachute"),
                                          std::make_shared<const kv_core::garment::Garment>(std::move(*garment)));
@@ -105,7 +106,7 @@ TEST_F(StandScene, AHelmetSitsOnTheStandsFrameInTheStandsLight) {
   for (const int slot : {0, 3}) {  // worn on the head, or in the last slot
     const std::vector<BatchQuad> quads = drawn_stand(helmet << (16 * slot));
     ASSERT_EQ(quads.size(), 6u) << "slot " << slot;
-    EXPECT_TRUE(spans(boxes_of(quads)[0], {-4.5f, -0.5f, -4.5f}, {4.5f, 8.5f, 4.5f})) << "slot " << slot;
+    EXPECT_TRUE(spans_pixels(stand_boxes(quads)[0], {-4.5f, -0.5f, -4.5f}, {4.5f, 8.5f, 4.5f})) << "slot " << slot;
     for (const BatchQuad& quad : quads) {
       EXPECT_EQ(quad.texture, kv_render::dynamic::TextureKind::skins);
       EXPECT_EQ(quad.sky, 14);
@@ -115,28 +116,28 @@ TEST_F(StandScene, AHelmetSitsOnTheStandsFrameInTheStandsLight) {
 }
 
 TEST_F(StandScene, TheFrameTurnsWithTheStandsYaw) {
-  dress_parachute({piece("body", {0, 12, -2}, {4, 4, 4})});
-  std::vector<Box> boxes = boxes_of(drawn_stand(parachute));
+  dress_parachute({garment_piece("body", {0, 12, -2}, {4, 4, 4})});
+  std::vector<StandBox> boxes = stand_boxes(drawn_stand(parachute));
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(spans(boxes[0], {0, 12, -2}, {4, 16, 2}));
-  boxes = boxes_of(drawn_stand(parachute, 90));  // turned toward -x: +x goes to +z
+  EXPECT_TRUE(spans_pixels(boxes[0], {0, 12, -2}, {4, 16, 2}));
+  boxes = stand_boxes(drawn_stand(parachute, 90));  // turned toward -x: +x goes to +z
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(spans(boxes[0], {-2, 12, 0}, {2, 16, 4}));
+  EXPECT_TRUE(spans_pixels(boxes[0], {-2, 12, 0}, {2, 16, 4}));
 }
 
 TEST_F(StandScene, PiecesFollowTheGarmentRulesOnTheUnposedFrame) {
-  dress_parachute({piece("leg", {-2, 0, -2}, {4, 4, 4}),    // left then right: clamped where they meet
-                   piece("body", {-1, 40, -1}, {2, 4, 2}),  // reaches 44: skipped
-                   piece("arm", {-1, 14, -1}, {2, 2, 2})});  // left then right
+  dress_parachute({garment_piece("leg", {-2, 0, -2}, {4, 4, 4}),     // left then right: clamped where they meet
+                   garment_piece("body", {-1, 40, -1}, {2, 4, 2}),   // reaches 44: skipped
+                   garment_piece("arm", {-1, 14, -1}, {2, 2, 2})});  // left then right
   alter_registry([](kv_core::registry::Registry& registry) {
     for (kv_core::mobdef::MobPart& part : registry.mobs[*registry.mob_id("player")].parts)
       if (part.name == "arm_left") part.name = "wing";  // the left arm's piece has no part
   });
-  const std::vector<Box> boxes = boxes_of(drawn_stand(parachute));
+  const std::vector<StandBox> boxes = stand_boxes(drawn_stand(parachute));
   ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_TRUE(spans(boxes[0], {-0.32f, 0, -2}, {2, 4, 2}));
-  EXPECT_TRUE(spans(boxes[1], {-2.003f, -0.003f, -2.003f}, {0.33f, 4.003f, 2.003f}));
-  EXPECT_TRUE(spans(boxes[2], {-1.012f, 13.988f, -1.012f}, {1.012f, 16.012f, 1.012f}));
+  EXPECT_TRUE(spans_pixels(boxes[0], {-0.32f, 0, -2}, {2, 4, 2}));
+  EXPECT_TRUE(spans_pixels(boxes[1], {-2.003f, -0.003f, -2.003f}, {0.33f, 4.003f, 2.003f}));
+  EXPECT_TRUE(spans_pixels(boxes[2], {-1.012f, 13.988f, -1.012f}, {1.012f, 16.012f, 1.012f}));
 }
 
 TEST_F(StandScene, NothingShowsWithoutAGarmentAPlayerModelOrAView) {

@@ -81,9 +81,9 @@ void draw_signs(Painter& painter, std::span<const mesh::extras::SignText> signs)
       for (const text::Glyph& glyph : glyphs) {
         const float top = glyph.y;
         const float bottom = glyph.y + glyph.h;
-        const dynamic::Corners corners = dynamic::corners_of({point(glyph.x + glyph.slant, top),
-                                                              point(glyph.x + glyph.slant + glyph.w, top),
-                                                              point(glyph.x + glyph.w, bottom), point(glyph.x, bottom)});
+        const dynamic::Corners corners =
+            dynamic::corners_of({point(glyph.x + glyph.slant, top), point(glyph.x + glyph.slant + glyph.w, top),
+                                 point(glyph.x + glyph.w, bottom), point(glyph.x, bottom)});
         const dynamic::Style style{{dynamic::TextureKind::sheet}, glyph.color, sign.sky, sign.block, 0};
         painter.things->textured({}, corners, {glyph.tex_left, glyph.tex_top, glyph.tex_right, glyph.tex_bottom},
                                  style);

@@ -20,7 +20,8 @@ namespace {
 // The four item ids packed head first, 16 bits each.
 entity::WornSet worn_on(const mesh::extras::Stand& stand) {
   entity::WornSet worn{};
-  for (std::size_t slot = 0; slot < worn.size(); ++slot) worn[slot] = static_cast<std::uint16_t>(stand.worn >> (16 * slot));
+  for (std::size_t slot = 0; slot < worn.size(); ++slot)
+    worn[slot] = static_cast<std::uint16_t>(stand.worn >> (16 * slot));
   return worn;
 }
 
