@@ -5,7 +5,7 @@
 // they push sliding between cells, pictures on their backing, lit candles'
 // flickering flames, and the garments put on armour stands.
 //
-//   if (section.extras) paint::draw_extras(painter, section.pos * 16, *section.extras);
+//   paint::draw_extras(painter, section_position * 16, extras);  // each nearby section with any
 
 #include "kv_core/math.hpp"
 
