@@ -196,11 +196,6 @@ void draw_northern_lights(Batch& batch, float strength, float f) {
   }
 }
 
-UvRect sheet_uv(float x, float y, float width, float height) {
-  constexpr float side = textures::sheet::sheet_side;
-  return {x / side, y / side, (x + width) / side, (y + height) / side};
-}
-
 }  // namespace
 
 std::vector<Star> star_field() {
@@ -255,7 +250,7 @@ void draw_sky(std::span<const Star> stars, Batch& batch, const textures::sheet::
     const float k = 0.3f * sky.sunset[3];
     const auto tint = [&](int channel, float lift) { return (1 - k) + k * (0.65f * sky.sunset[channel] + lift); };
     const textures::atlas::AtlasRect& r = sheet.sun;
-    celestial_quad(alpha, batch, alpha_blended, sun, sheet_uv(r.x, r.y, r.width, r.height),
+    celestial_quad(alpha, batch, alpha_blended, sun, textures::sheet::sheet_uv(r.x, r.y, r.width, r.height),
                    bytes_of(tint(0, 0.35f), tint(1, 0.315f), tint(2, 0.245f)), 15);
   }
   if (input.dimension->has_moon) {
@@ -264,7 +259,7 @@ void draw_sky(std::span<const Star> stars, Batch& batch, const textures::sheet::
     const float height = static_cast<float>(r.height) / 2;
     const auto column = static_cast<float>(sky.moon_phase & 3);
     const auto row = static_cast<float>((sky.moon_phase >> 2) & 1);
-    celestial_quad(alpha, batch, additive, -sun, sheet_uv(r.x + column * width, r.y + row * height, width, height),
+    celestial_quad(alpha, batch, additive, -sun, textures::sheet::sheet_uv(r.x + column * width, r.y + row * height, width, height),
                    {255, 255, 255}, 11);
   }
 }

@@ -27,12 +27,6 @@ std::uint8_t fade(const Particle& particle, float rate) {
   return static_cast<std::uint8_t>(std::clamp((1 - particle.age / particle.life) * rate, 0.0f, 1.0f) * 255);
 }
 
-// The uv rectangle of a sprite-sheet picture.
-dynamic::UvRect sheet_uv(const textures::atlas::AtlasRect& rect) {
-  constexpr float side = textures::sheet::sheet_side;
-  return {rect.x / side, rect.y / side, (rect.x + rect.width) / side, (rect.y + rect.height) / side};
-}
-
 }  // namespace
 
 void Particles::draw(dynamic::Batch& batch, const textures::sheet::SpriteSheet& sheet, const World& world,
@@ -87,7 +81,7 @@ void Particles::draw(dynamic::Batch& batch, const textures::sheet::SpriteSheet& 
       const auto frame = std::min(frames - 1, static_cast<std::size_t>(particle.age / particle.life * frames));
       const std::optional<textures::atlas::AtlasRect> picture = sheet.particle(kind.frames[frame]);
       if (!picture) continue;
-      uv = sheet_uv(*picture);
+      uv = textures::sheet::sheet_uv(*picture);
     }
 
     const glm::vec3 half_width = sx * right, half_height = sy * up;

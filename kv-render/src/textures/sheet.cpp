@@ -158,4 +158,9 @@ std::optional<AtlasRect> SpriteSheet::particle(std::string_view name) const {
   return found == particles_.end() ? std::nullopt : std::optional(found->second);
 }
 
+dynamic::UvRect sheet_uv(float x, float y, float width, float height) {
+  constexpr float side = sheet_side;
+  return {x / side, y / side, (x + width) / side, (y + height) / side};
+}
+
 }  // namespace kv_render::textures::sheet

@@ -17,6 +17,7 @@
 #include "kv_core/pixel/px.hpp"
 #include "kv_core/string_map.hpp"
 #include "kv_gpu/device.hpp"
+#include "kv_render/dynamic.hpp"
 #include "kv_render/textures/atlas.hpp"
 
 #include <array>
@@ -38,6 +39,10 @@ using atlas::AtlasRect;
 
 inline constexpr std::uint32_t sheet_side = 1024;
 inline constexpr std::uint32_t cloud_side = 64;
+
+// A rectangle of sheet texels as the uv a batch draws it with.
+dynamic::UvRect sheet_uv(float x, float y, float width, float height);
+inline dynamic::UvRect sheet_uv(const AtlasRect& rect) { return sheet_uv(rect.x, rect.y, rect.width, rect.height); }
 
 // Where a character's glyph lies, and how many sheet texels make one font
 // pixel: 1 for bitmap and missing glyphs, 2 for system glyphs.

@@ -1,9 +1,7 @@
 #include "kv_render/paint/extras.hpp"
 
 #include "kinds.hpp"
-#include "kv_render/entity/skins.hpp"
 #include "kv_render/mesh/extras.hpp"
-#include "kv_render/textures/sheet.hpp"
 
 namespace kv_render::paint {
 
@@ -20,12 +18,6 @@ glm::vec3 on_side(std::uint8_t facing, float across, float height, float depth) 
     default:
       return {depth, height, 1 - across};
   }
-}
-
-dynamic::UvRect atlas_uv(const textures::atlas::AtlasRect& rect) {
-  static_assert(textures::sheet::sheet_side == entity::skins::skins_side);
-  constexpr float side = textures::sheet::sheet_side;
-  return {rect.x / side, rect.y / side, (rect.x + rect.width) / side, (rect.y + rect.height) / side};
 }
 
 }  // namespace section_extras

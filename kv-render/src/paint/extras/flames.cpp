@@ -22,7 +22,7 @@ void draw_flames(Painter& painter, kv_core::math::BlockPos origin, std::span<con
   const auto sprite = painter.sheet->particle("small_flame");
   if (!sprite) return;
   const camera::Eye& eye = *painter.eye;
-  const dynamic::UvRect uv = atlas_uv(*sprite);
+  const dynamic::UvRect uv = textures::sheet::sheet_uv(*sprite);
   const dynamic::Style style{.texture = {dynamic::TextureKind::sheet},
                              .color = kv_core::Color::rgba(255, 255, 255),
                              .sky = 15,

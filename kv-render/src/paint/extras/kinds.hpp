@@ -26,10 +26,6 @@ namespace kv_render::paint::section_extras {
 // line.
 glm::vec3 on_side(std::uint8_t facing, float across, float height, float depth);
 
-// The texture rectangle of a picture in a 1024-pixel atlas (the sprite sheet
-// or the creature skins).
-dynamic::UvRect atlas_uv(const textures::atlas::AtlasRect& rect);
-
 void draw_signs(Painter& painter, std::span<const mesh::extras::SignText> signs);
 void draw_moving(Painter& painter, std::span<const mesh::extras::Moving> moving);
 void draw_pictures(Painter& painter, std::span<const mesh::extras::Photo> pictures);

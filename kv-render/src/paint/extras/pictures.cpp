@@ -3,6 +3,7 @@
 #include "kv_render/entity/skins.hpp"
 #include "kv_render/paint/painter.hpp"
 #include "kv_render/paint_math.hpp"
+#include "kv_render/textures/sheet.hpp"
 
 #include <array>
 #include <cstddef>
@@ -39,6 +40,9 @@ dynamic::Corners square_corners(const glm::dvec3& cell, std::uint8_t facing, con
 
 }  // namespace
 
+// Pictures lie on the creature skins' atlas, which is the sprite sheet's size.
+static_assert(textures::sheet::sheet_side == entity::skins::skins_side);
+
 void draw_pictures(Painter& painter, std::span<const mesh::extras::Photo> pictures) {
   const glm::dvec3 camera = painter.eye->position;
   for (const mesh::extras::Photo& photo : pictures) {
@@ -47,7 +51,7 @@ void draw_pictures(Painter& painter, std::span<const mesh::extras::Photo> pictur
     const glm::dvec3 cell(photo.pos);
     painter.things->textured({}, square_corners(cell, photo.facing, backing, camera), {},
                              {{}, backing_colour, photo.sky, photo.block, 0});
-    painter.things->textured({}, square_corners(cell, photo.facing, photo_square, camera), atlas_uv(*rect),
+    painter.things->textured({}, square_corners(cell, photo.facing, photo_square, camera), textures::sheet::sheet_uv(*rect),
                              {{dynamic::TextureKind::skins}, kv_core::Color::rgba(255, 255, 255), photo.sky,
                               photo.block, 0});
   }
