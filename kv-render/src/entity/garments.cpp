@@ -7,6 +7,10 @@ std::vector<std::uint8_t> hidden_parts(const kv_core::registry::Registry&,
   return std::vector<std::uint8_t>(parts.size(), 0);
 }
 
+void garments_in_world(paint::Painter&, const GarmentFigure&, const WornSet&, const dynamic::Style&, float, float) {}
+
 void garments_in_gui(const GarmentContext&, const GarmentFigure&, const WornSet&, const dynamic::Style&) {}
+
+void garments_in_view(const GarmentContext&, const GarmentFigure&, const WornSet&, const dynamic::Style&) {}
 
 }  // namespace kv_render::entity

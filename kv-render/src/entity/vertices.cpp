@@ -20,4 +20,13 @@ dynamic::DynamicVertex shadow_vertex(const glm::dvec3& corner, const glm::dvec3&
           style.texture.word()};
 }
 
+glm::vec3 transform_point(const glm::mat4& matrix, const glm::vec3& point) {
+  return glm::vec3(matrix * glm::vec4(point, 1.0f));
+}
+
+dynamic::DynamicVertex face_vertex(const glm::vec3&, std::uint8_t, const textures::atlas::AtlasRect&,
+                                   const glm::vec3&, const glm::vec3&, const dynamic::Style&) {
+  return {};
+}
+
 }  // namespace kv_render::entity
