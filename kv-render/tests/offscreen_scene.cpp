@@ -46,8 +46,10 @@ OffscreenScene::OffscreenScene(std::uint32_t width, std::uint32_t height) : widt
     kv_test::write_file(assets / "textures" / "particle" / (std::string(name) + ".px"), kv_test::solid_px(colour));
   }
   auto made = kv_render::renderer::Renderer::headless(width, height, scene.registry, assets.path());
-  if (made) renderer = std::move(*made);
-  else ADD_FAILURE() << made.error().text();
+  if (made)
+    renderer = std::move(*made);
+  else
+    ADD_FAILURE() << made.error().text();
 }
 
 OffscreenScene::Drawn OffscreenScene::frame(const kv_render::paint::WorldView& view, double time) {

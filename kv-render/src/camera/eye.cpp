@@ -53,8 +53,8 @@ double third_person_distance(const kv_core::registry::Registry& registry, const 
   return best;
 }
 
-Eye Eye::make(const Look& look, const kv_core::registry::Registry& registry,
-              const kv_core::world::BlockSource& blocks, glm::mat4& bob, float aspect) {
+Eye Eye::make(const Look& look, const kv_core::registry::Registry& registry, const kv_core::world::BlockSource& blocks,
+              glm::mat4& bob, float aspect) {
   glm::dvec3 position = paint::all_finite(look.position) ? look.position : glm::dvec3(0);
   float pitch = std::clamp(finite_angle(look.pitch), -90.0f, 90.0f);
   float yaw = finite_angle(look.yaw);

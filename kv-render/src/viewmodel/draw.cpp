@@ -5,6 +5,7 @@
 #include "kv_core/world.hpp"
 #include "kv_render/arms.hpp"
 #include "kv_render/dynamic.hpp"
+#include "kv_render/entity/garments.hpp"
 #include "kv_render/entity/model.hpp"
 #include "kv_render/entity/pose.hpp"
 #include "kv_render/entity/skins.hpp"
@@ -168,8 +169,9 @@ void draw_arm(const HandFrame& frame) {
   const auto& parts = model.parts;
   const auto arm = std::find_if(parts.begin(), parts.end(), [](const auto& part) { return part.name == "arm_right"; });
   if (arm == parts.end()) return;
-  entity::pose::Pose pose = shaped ? entity::pose::part_poses(model, {})
-                                   : entity::pose::Pose{glm::mat4(1), std::vector<glm::mat4>(parts.size(), glm::mat4(1))};
+  entity::pose::Pose pose = shaped
+                                ? entity::pose::part_poses(model, {})
+                                : entity::pose::Pose{glm::mat4(1), std::vector<glm::mat4>(parts.size(), glm::mat4(1))};
   pose.root = glm::mat4(1);
 
   // The box's bottom centre, where the hand is, lands at the translation.
@@ -183,7 +185,10 @@ void draw_arm(const HandFrame& frame) {
       paint::translation({-(at.x + size.x / 2), -at.y, -(at.z + size.z / 2)});
   const auto arm_index = static_cast<std::size_t>(arm - parts.begin());
   draw_arm_parts(frame.batch, parts, *skin, pose, arm_matrix, frame.arm_style, arm_index);
-  (void)wears_garments;
+  if (wears_garments) {
+    entity::garments_in_view({registry, queue, skins, frame.batch}, {parts, pose, arm_matrix, 0}, frame.hand.worn,
+                             frame.arm_style);
+  }
 }
 
 // A gun held in a weapon view, placed as the arm pose the view stands for,
@@ -251,9 +256,11 @@ void draw_held(const HandFrame& frame, const ItemStack& shown) {
   } else {
     const bool loaded_crossbow = item.kind.kind == Kind::crossbow && !model->block && variant != item.icon;
     const float f = frame.swing;
-    place = paint::translation((loaded_crossbow ? loaded_crossbow_rest : hand_rest) + f * glm::vec3(-0.26f, -0.04f, -0.18f)) *
-            shortest_arc(swing_rest, glm::normalize(glm::vec3(0.25f + 0.26f * f, -0.36f + 0.04f * f, 0.53f + 0.18f * f))) *
-            spin(-0.8f * std::max(f, -0.1f), {1, 0, 0}) * spin(0.25f * std::max(f, 0.0f), {0, 0, 1});
+    place =
+        paint::translation((loaded_crossbow ? loaded_crossbow_rest : hand_rest) +
+                           f * glm::vec3(-0.26f, -0.04f, -0.18f)) *
+        shortest_arc(swing_rest, glm::normalize(glm::vec3(0.25f + 0.26f * f, -0.36f + 0.04f * f, 0.53f + 0.18f * f))) *
+        spin(-0.8f * std::max(f, -0.1f), {1, 0, 0}) * spin(0.25f * std::max(f, 0.0f), {0, 0, 1});
   }
   model->emit_as(frame.batch, item_material(*model, frame.item_style),
                  frame.lowered * place * hold_matrix(hold_style(item, *model), 1) * model->fit(), frame.item_style);
@@ -267,10 +274,10 @@ void draw_off_hand(const HandFrame& frame, const glm::mat4& hand_matrix) {
   const kv_core::item::Item& item = registry.items[off->item];
   const items::ModelRef model = stack_model(frame.painter, *off, items::variant_of(registry, item, *off));
   if (!model) return;
-  model->emit_as(frame.batch, item_material(*model, frame.item_style),
-                 hand_matrix * paint::translation(off_hand_rest) * hold_matrix(hold_style(item, *model), -1) *
-                     model->fit(),
-                 frame.item_style);
+  model->emit_as(
+      frame.batch, item_material(*model, frame.item_style),
+      hand_matrix * paint::translation(off_hand_rest) * hold_matrix(hold_style(item, *model), -1) * model->fit(),
+      frame.item_style);
 }
 
 }  // namespace
@@ -278,8 +285,8 @@ void draw_off_hand(const HandFrame& frame, const glm::mat4& hand_matrix) {
 void draw(const ViewModelState& state, paint::Painter& painter, dynamic::Batch& batch, const HandView& hand,
           const glm::mat4& hand_matrix) {
   const kv_core::world::Light light = painter.light(painter.eye->position);
-  const dynamic::Style item_style{{dynamic::TextureKind::plain}, kv_core::Color::rgba(255, 255, 255), light.sky,
-                                  light.block, dynamic::FLAG_NO_FOG};
+  const dynamic::Style item_style{
+      {dynamic::TextureKind::plain}, kv_core::Color::rgba(255, 255, 255), light.sky, light.block, dynamic::FLAG_NO_FOG};
   dynamic::Style arm_style = item_style;
   arm_style.texture = {dynamic::TextureKind::skins};
   const float swing = state.swing_timer > 0 ? 1 - state.swing_timer / full_swing : 0.0f;
@@ -291,8 +298,10 @@ void draw(const ViewModelState& state, paint::Painter& painter, dynamic::Batch& 
                         arm_style,
                         hand_matrix * paint::translation({0, -most_sink * state.change_fade, 0}),
                         entity::pose::swing_curve(swing).curve};
-  if (state.shown) draw_held(frame, *state.shown);
-  else draw_arm(frame);
+  if (state.shown)
+    draw_held(frame, *state.shown);
+  else
+    draw_arm(frame);
   draw_off_hand(frame, hand_matrix);
 }
 

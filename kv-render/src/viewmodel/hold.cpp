@@ -25,11 +25,11 @@ struct HoldRow {
 
 constexpr float eighth_turn = glm::quarter_pi<float>();
 constexpr std::array<HoldRow, 5> hold_rows{{
-    {0, 0.7f, 0, 0, 0.3f, 0.04f, 0.05f, 0, 0},                                  // block
-    {eighth_turn, -1.2f, -0.35f, 0.12f, 0.54f, -0.02f, 0.04f, -0.3f, -0.3f},    // tool
-    {0, -0.45f, 0, 0.08f, 0.37f, 0.12f, 0.02f, 0, 0},                           // any other item
-    {eighth_turn, -1.15f, 0, 0.1f, 0.52f, 0.12f, 0, -0.19f, 0.19f},             // bow
-    {-eighth_turn, 0.25f, -1.1f, 0.12f, 0.5f, 0.08f, -0.03f, 0.08f, -0.08f},    // crossbow
+    {0, 0.7f, 0, 0, 0.3f, 0.04f, 0.05f, 0, 0},                                // block
+    {eighth_turn, -1.2f, -0.35f, 0.12f, 0.54f, -0.02f, 0.04f, -0.3f, -0.3f},  // tool
+    {0, -0.45f, 0, 0.08f, 0.37f, 0.12f, 0.02f, 0, 0},                         // any other item
+    {eighth_turn, -1.15f, 0, 0.1f, 0.52f, 0.12f, 0, -0.19f, 0.19f},           // bow
+    {-eighth_turn, 0.25f, -1.1f, 0.12f, 0.5f, 0.08f, -0.03f, 0.08f, -0.08f},  // crossbow
 }};
 
 }  // namespace
