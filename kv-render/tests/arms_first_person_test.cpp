@@ -1,23 +1,18 @@
 #include "kv_render/arms.hpp"
 
+#include "matrices.hpp"
+
 #include <glm/ext/matrix_transform.hpp>
-#include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <string>
+#include <cmath>
 
 namespace kv_render_test {
 namespace {
 
 using kv_render::arms::ArmPose;
 using kv_render::arms::first_person;
-
-bool near_matrix(const glm::mat4& a, const glm::mat4& b) {
-  for (int c = 0; c < 4; ++c)
-    if (!glm::all(glm::epsilonEqual(a[c], b[c], 1e-6f))) return false;
-  return true;
-}
 
 // T(at) · Rx(about_x) · Rz(about_z) · Ry(about_y) · S(0.55) · T(0.28, 0.2, 0).
 glm::mat4 arm_at(glm::vec3 at, float about_x, float about_z, float about_y) {

@@ -2,12 +2,14 @@
 
 #include "kv_render/paint_math.hpp"
 #include "kv_test/block_world.hpp"
+#include "matrices.hpp"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -35,12 +37,6 @@ Eye eye_for(const Look& look, float aspect = 1.5f) {
   static const StoneWorld open;
   glm::mat4 bob(1);
   return Eye::make(look, open.registry, open.world, bob, aspect);
-}
-
-bool same_matrix(const glm::mat4& a, const glm::mat4& b) {
-  for (int c = 0; c < 4; ++c)
-    if (!glm::all(glm::epsilonEqual(a[c], b[c], 1e-5f))) return false;
-  return true;
 }
 
 TEST(CameraEye, BadAndOutOfRangeLooksAsTheirClampedOnes) {
@@ -80,7 +76,7 @@ TEST(CameraEye, BadAndOutOfRangeLooksAsTheirClampedOnes) {
   };
   for (const Case& c : cases) {
     const Eye eye = eye_for(c.look, c.aspect), expected = eye_for(c.as, c.as_aspect);
-    EXPECT_TRUE(same_matrix(eye.view_proj, expected.view_proj)) << c.what;
+    EXPECT_TRUE(near_matrix(eye.view_proj, expected.view_proj)) << c.what;
     EXPECT_EQ(eye.position, expected.position) << c.what;
   }
 }
@@ -147,7 +143,7 @@ TEST(CameraEye, BobIsKeptInFirstPersonOnly) {
     const Eye eye = Eye::make({{0, 70, 0}, 10, 5, 70, 0, 0, mode}, open.registry, open.world, handed, 1);
     EXPECT_EQ(handed, mode == 0 ? bob : glm::mat4(1)) << int(mode);
     if (mode == 0) {
-      EXPECT_FALSE(same_matrix(eye.view_proj, eye_for({{0, 70, 0}, 10, 5}, 1).view_proj));
+      EXPECT_FALSE(near_matrix(eye.view_proj, eye_for({{0, 70, 0}, 10, 5}, 1).view_proj));
     }
   }
 }

@@ -6,6 +6,7 @@
 #include "kv_core/registry.hpp"
 #include "kv_render/arms.hpp"
 #include "kv_render/items/models.hpp"
+#include "kv_render/paint.hpp"
 #include "kv_render/paint/painter.hpp"
 #include "kv_render/paint_math.hpp"
 #include "kv_render/particle_kinds.hpp"
@@ -400,6 +401,28 @@ TEST_F(HandScene, EatingScattersACrumbNowAndThen) {
     const glm::dvec3 mouth = eye.position + glm::dvec3(0.45f * eye.forward - 0.22f * eye.up);
     EXPECT_LT(glm::length(crumb.position - mouth), 0.1);
   }
+}
+
+TEST(ViewModelPicture, TheBareArmReachesInFromTheLowerRight) {
+  OffscreenScene offscreen{64, 48};
+  ASSERT_TRUE(offscreen.renderer);
+  kv_render::paint::SceneView scene;
+  scene.eye = eye_of({{0.5, 80, 0.5}}, offscreen.aspect());
+  scene.hand = true;
+  scene.sky.sky = scene.sky.horizon = {128 / 255.0f, 160 / 255.0f, 192 / 255.0f};
+  scene.light_table.fill(255);  // every light level white
+  ViewModelState state;
+  state.started = true;
+  kv_render::paint::Painter painter = offscreen.painter(scene.eye);
+  kv_render::viewmodel::draw(state, painter, offscreen.renderer->hand, {}, glm::mat4(1));
+  const auto [stats, picture] = offscreen.draw(scene, "viewmodel-arm");
+  ASSERT_EQ(picture.width, 64u);
+  // The hand sits at (0.4, -0.31, -0.8) in view: about pixel (49, 37) under
+  // the hand pass's 70 degree projection; the skin is a warm brown there.
+  const kv_core::Color arm = picture.at(52, 40), sky = picture.at(4, 4);
+  EXPECT_NE(arm, sky);
+  EXPECT_GT(arm.r, arm.b + 30);
+  EXPECT_EQ(picture.at(40, 30), sky);  // up and left of the hand: nothing
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace kv_render_test {
 namespace {
@@ -88,6 +91,16 @@ TEST(ViewModelTrack, TheSwingTimerRunsDownToZero) {
   EXPECT_NEAR(state.swing_timer, 0.2f, 1e-6f);
   track_held(state, holding(sword), 0.25f);
   EXPECT_EQ(state.swing_timer, 0);
+}
+
+TEST(ViewModelTrack, AStepThatIsNoNumberStandsStill) {
+  ViewModelState state = showing(sword);
+  state.swing_timer = 0.2f;
+  state.change_fade = 0.5f;
+  track_held(state, holding(torch), std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(state.swing_timer, 0.2f);
+  EXPECT_EQ(state.change_fade, 0.5f);
+  EXPECT_EQ(state.shown, sword);
 }
 
 }  // namespace

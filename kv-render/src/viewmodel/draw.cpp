@@ -3,6 +3,7 @@
 #include "kv_core/registry.hpp"
 #include "kv_core/weapons.hpp"
 #include "kv_core/world.hpp"
+#include "kv_gpu/device.hpp"
 #include "kv_render/arms.hpp"
 #include "kv_render/dynamic.hpp"
 #include "kv_render/entity/garments.hpp"
@@ -27,6 +28,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace kv_render::viewmodel {
@@ -157,7 +160,7 @@ void draw_arm(const HandFrame& frame) {
     }
   }
   if (!skin && skins.own_skin) {
-    if (auto custom = skins.custom(queue, registry, *skins.own_skin)) {
+    if (auto custom = skins.custom(queue, registry, *skins.own_skin); custom && custom->second) {
       own_model = std::move(custom->first);
       skin = std::move(custom->second);
     }
@@ -236,7 +239,6 @@ void draw_held(const HandFrame& frame, const ItemStack& shown) {
     }
   }
   const items::ModelRef model = stack_model(frame.painter, shown, variant);
-  if (!model) return;
   if (hand.weapon_view != no_weapon_view && arms::is_gun(registry, shown)) {
     draw_gun(frame, shown, *model);
     return;
@@ -273,7 +275,6 @@ void draw_off_hand(const HandFrame& frame, const glm::mat4& hand_matrix) {
   if (!off || off->count == 0 || off->item == 0 || off->item >= registry.items.size()) return;
   const kv_core::item::Item& item = registry.items[off->item];
   const items::ModelRef model = stack_model(frame.painter, *off, items::variant_of(registry, item, *off));
-  if (!model) return;
   model->emit_as(
       frame.batch, item_material(*model, frame.item_style),
       hand_matrix * paint::translation(off_hand_rest) * hold_matrix(hold_style(item, *model), -1) * model->fit(),
