@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -229,6 +230,43 @@ TEST_F(HandScene, ALoadedCrossbowSitsHigherAndNearer) {
   const Batch expected =
       emitted(*item_model, translation({0.27f, -0.34f, -0.86f}) * hold_matrix(4, 1) * item_model->fit());
   EXPECT_TRUE(holds_quads(draw(crossbow, {crossbow}), 0, expected));
+}
+
+TEST_F(HandScene, UsesStepThroughTheUseFrames) {
+  std::vector<std::uint16_t> frames;
+  change_registry([&](Registry& registry) {
+    for (const std::string_view name : {"bow", "pickaxe", "crossbow", "helmet"})
+      frames.push_back(registry.items[*registry.item_id(name)].icon);
+    registry.items[*registry.item_id("stick")].extra_textures = frames;
+  });
+  const ItemStack stick = stack("stick");
+  const auto layer_of = [&](std::uint16_t variant) {
+    const auto item_model = offscreen.renderer->items.get(*mesher, stick.item, variant);
+    return batch_quads(emitted(*item_model, glm::mat4(1))).at(0).layer;
+  };
+  const std::set<std::uint16_t> layers{layer_of(frames[0]), layer_of(frames[1]), layer_of(frames[2]),
+                                       layer_of(frames[3]), layer_of(registry().items[stick.item].icon)};
+  ASSERT_EQ(layers.size(), 5u) << "each frame a picture of its own";
+  const struct {
+    std::uint8_t use;
+    float progress;
+    std::uint16_t variant;
+  } cases[] = {
+      {0, 0.9f, frames[3]},  // kind 0 takes every frame
+      {1, 0.9f, frames[2]},  // others at most three
+      {1, 0.5f, frames[1]},
+      {1, 0, registry().items[stick.item].icon},  // not started: the icon
+      {2, 0.9f, registry().items[stick.item].icon},
+      {5, 0.2f, frames[0]},
+  };
+  for (const auto& c : cases) {
+    HandView hand{stick};
+    hand.use_kind = c.use;
+    hand.use_progress = c.progress;
+    const auto quads = batch_quads(draw(stick, hand));
+    ASSERT_FALSE(quads.empty());
+    EXPECT_EQ(quads[0].layer, layer_of(c.variant)) << int(c.use) << " at " << c.progress;
+  }
 }
 
 TEST_F(HandScene, TranslucentItemsAreBlendedAndCulled) {
