@@ -15,7 +15,7 @@
 namespace kv_render_test {
 
 std::unique_ptr<kv_render::mesh::Mesher> scene_mesher();
-// The same over a registry of a test's own, such as a changed copy of the scene's.
-std::unique_ptr<kv_render::mesh::Mesher> mesher_over(std::shared_ptr<const kv_core::registry::Registry> registry);
+// The same over a registry of the test's own.
+std::unique_ptr<kv_render::mesh::Mesher> mesher_of(std::shared_ptr<const kv_core::registry::Registry> registry);
 
 }  // namespace kv_render_test

@@ -66,7 +66,7 @@ class HandScene : public ::testing::Test {
   void change_registry(const std::function<void(Registry&)>& change) {
     auto copy = std::make_shared<Registry>(*kv_test::scene_registry());
     change(*copy);
-    mesher = mesher_over(std::move(copy));
+    mesher = mesher_of(std::move(copy));
   }
 
   kv_render::paint::Painter painter(double time = 0) {

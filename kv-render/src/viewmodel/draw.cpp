@@ -1,3 +1,4 @@
+#include "entity/item_material.hpp"
 #include "kv_core/item.hpp"
 #include "kv_core/mobdef.hpp"
 #include "kv_core/registry.hpp"
@@ -74,10 +75,6 @@ glm::mat4 spin(float radians, glm::vec3 axis) { return glm::rotate(glm::mat4(1),
 
 // The shortest rotation turning the unit vector `from` into the unit vector `to`.
 glm::mat4 shortest_arc(glm::vec3 from, glm::vec3 to) { return glm::mat4_cast(glm::quat(from, to)); }
-
-dynamic::Material item_material(const items::ItemModel& model, const dynamic::Style& style) {
-  return model.blended || style.color.a < 255 ? dynamic::Material{1, 1, 0} : dynamic::Material{0, 0, 0};
-}
 
 // The row of hold_matrix a held item takes.
 std::uint8_t hold_style(const kv_core::item::Item& item, const items::ItemModel& model) {
@@ -203,7 +200,7 @@ void draw_gun(const HandFrame& frame, const ItemStack& shown, const items::ItemM
   // swing progress. So a reloading gun dips through sin(pi x progress).
   const arms::ArmPose pose{hand.weapon_view, hand.weapon[0], hand.weapon[1], hand.weapon[2], hand.weapon[3]};
   const auto time = static_cast<float>(frame.painter.time);
-  model.emit_as(frame.batch, item_material(model, frame.item_style), frame.lowered * arms::first_person(pose, time),
+  model.emit_as(frame.batch, entity::item_material(model), frame.lowered * arms::first_person(pose, time),
                 frame.item_style);
 
   const auto gun = kv_core::weapons::of(frame.registry, shown);
@@ -217,7 +214,7 @@ void draw_gun(const HandFrame& frame, const ItemStack& shown, const items::ItemM
       frame.painter.item_models->get(*frame.painter.mesher, *ammo, frame.registry.items[*ammo].icon);
   const glm::mat4 matrix = frame.lowered * paint::translation(at) * spin(glm::half_pi<float>(), {0, 1, 0}) *
                            spin(0.4f, {0, 0, 1}) * glm::scale(glm::mat4(1), glm::vec3(0.2f));
-  round->emit_as(frame.batch, item_material(*round, frame.item_style), matrix, frame.item_style);
+  round->emit_as(frame.batch, entity::item_material(*round), matrix, frame.item_style);
 }
 
 void draw_held(const HandFrame& frame, const ItemStack& shown) {
@@ -264,7 +261,7 @@ void draw_held(const HandFrame& frame, const ItemStack& shown) {
         shortest_arc(swing_rest, glm::normalize(glm::vec3(0.25f + 0.26f * f, -0.36f + 0.04f * f, 0.53f + 0.18f * f))) *
         spin(-0.8f * std::max(f, -0.1f), {1, 0, 0}) * spin(0.25f * std::max(f, 0.0f), {0, 0, 1});
   }
-  model->emit_as(frame.batch, item_material(*model, frame.item_style),
+  model->emit_as(frame.batch, entity::item_material(*model),
                  frame.lowered * place * hold_matrix(hold_style(item, *model), 1) * model->fit(), frame.item_style);
 }
 
@@ -276,7 +273,7 @@ void draw_off_hand(const HandFrame& frame, const glm::mat4& hand_matrix) {
   const kv_core::item::Item& item = registry.items[off->item];
   const items::ModelRef model = stack_model(frame.painter, *off, items::variant_of(registry, item, *off));
   model->emit_as(
-      frame.batch, item_material(*model, frame.item_style),
+      frame.batch, entity::item_material(*model),
       hand_matrix * paint::translation(off_hand_rest) * hold_matrix(hold_style(item, *model), -1) * model->fit(),
       frame.item_style);
 }
