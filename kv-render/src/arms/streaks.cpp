@@ -3,6 +3,7 @@
 #include "kv_render/dynamic.hpp"
 #include "kv_render/paint/painter.hpp"
 #include "kv_render/paint_math.hpp"
+#include "kv_render/world/frustum.hpp"
 
 #include <glm/geometric.hpp>
 
