@@ -1,6 +1,7 @@
 #include "offscreen_scene.hpp"
 
 #include "kv_render/paint_math.hpp"
+#include "kv_test/block_world.hpp"
 #include "kv_test/files.hpp"
 #include "kv_test/registry.hpp"
 #include "renderer_fixture.hpp"
@@ -8,8 +9,6 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -17,21 +16,9 @@
 namespace kv_render_test {
 
 kv_render::camera::Eye eye_of(const kv_render::camera::Look& look, float aspect) {
-  const glm::dvec3 position = look.position;
-  const bool finite = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z);
-  const float pitch = std::clamp(look.pitch, -90.0f, 90.0f);
-  const glm::mat4 view = kv_render::paint::rotation_x(pitch) * kv_render::paint::rotation_y(look.yaw + 180);
-  const float fov = std::clamp(look.fov, 1.0f, 150.0f);
-  const float f = 1 / std::tan(fov * 0.017453292f / 2);
-  const float a = aspect >= 0.05f ? aspect : 0.05f;  // NaN too
-  glm::mat4 projection(0);
-  projection[0][0] = f / a;
-  projection[1][1] = f;
-  projection[2][3] = -1;
-  projection[3][2] = 0.05f;
-  const glm::mat4 inverse = glm::inverse(view);
-  return {projection * view, finite ? position : glm::dvec3(0), glm::vec3(inverse[0]), glm::vec3(inverse[1]),
-          -glm::vec3(inverse[2])};
+  static const kv_test::BlockWorld no_blocks;  // what third-person cameras meet
+  glm::mat4 bob(1);
+  return kv_render::camera::Eye::make(look, no_blocks.registry, no_blocks.world, bob, aspect);
 }
 
 std::optional<glm::uvec2> pixel_of(const kv_render::camera::Eye& eye, const glm::dvec3& position, std::uint32_t width,
@@ -59,8 +46,10 @@ OffscreenScene::OffscreenScene(std::uint32_t width, std::uint32_t height) : widt
     kv_test::write_file(assets / "textures" / "particle" / (std::string(name) + ".px"), kv_test::solid_px(colour));
   }
   auto made = kv_render::renderer::Renderer::headless(width, height, scene.registry, assets.path());
-  if (made) renderer = std::move(*made);
-  else ADD_FAILURE() << made.error().text();
+  if (made)
+    renderer = std::move(*made);
+  else
+    ADD_FAILURE() << made.error().text();
 }
 
 OffscreenScene::Drawn OffscreenScene::frame(const kv_render::paint::WorldView& view, double time) {

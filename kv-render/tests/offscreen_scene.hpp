@@ -33,8 +33,8 @@
 
 namespace kv_render_test {
 
-// The camera of a first-person look without bobbing, roll or tilt, for a
-// frame `aspect` times as wide as it is high.
+// The camera of a look without bobbing, for a frame `aspect` times as wide as
+// it is high; third-person cameras sit 4 back, there being no blocks.
 kv_render::camera::Eye eye_of(const kv_render::camera::Look& look, float aspect);
 
 // The pixel of a picture `width` × `height` that shows the world position:
