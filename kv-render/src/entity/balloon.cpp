@@ -33,17 +33,6 @@ constexpr float string_width = 0.018f;
 constexpr double holder_reach = 1.5;  // blocks, in x and in z
 constexpr double holder_depth = 8;    // blocks below the balloon
 
-// The dye's ramp at shade count / 2 + 1 (its last shade on a short ramp);
-// red for no dye or one past the 16.
-kv_core::Color balloon_colour(const kv_core::pixel::Palette& palette, std::optional<std::uint8_t> dye) {
-  std::string_view name = "red";
-  if (dye && *dye < kv_core::pixel::dye_names.size()) name = kv_core::pixel::dye_names[*dye];
-  const auto ramp = palette.dyes.find(name);
-  if (ramp == palette.dyes.end() || ramp->second.empty()) return fallback_balloon;
-  const std::size_t shade = ramp->second.size() / 2 + 1;
-  return ramp->second[shade < ramp->second.size() ? shade : ramp->second.size() - 1];
-}
-
 // Three fifths of the way to white.
 std::uint8_t highlighted(std::uint8_t channel) { return static_cast<std::uint8_t>(channel + 3 * (255 - channel) / 5); }
 
@@ -84,24 +73,34 @@ const paint::EntityEntry* holder_of(const paint::EntityEntry& balloon, std::span
 
 }  // namespace
 
+kv_core::Color balloon_colour(const kv_core::pixel::Palette& palette, std::optional<std::uint8_t> dye) {
+  std::string_view name = "red";
+  if (dye && *dye < kv_core::pixel::dye_names.size()) name = kv_core::pixel::dye_names[*dye];
+  const auto ramp = palette.dyes.find(name);
+  if (ramp == palette.dyes.end() || ramp->second.empty()) return fallback_balloon;
+  const std::size_t shade = ramp->second.size() / 2 + 1;
+  return ramp->second[shade < ramp->second.size() ? shade : ramp->second.size() - 1];
+}
+
 void draw_balloon(paint::Painter& painter, const paint::EntityEntry& entry,
                   std::span<const paint::EntityEntry> entries) {
   const Entity& entity = *entry.entity;
   const kv_core::registry::Registry& registry = thing::registry_of(painter);
   const kv_core::Color colour = balloon_colour(registry.palette, entity.dye);
-  const float sway =
-      0.07f * std::sin(static_cast<float>(painter.time * 1.3) + static_cast<float>(entity.id));
+  const float sway = 0.07f * std::sin(static_cast<float>(painter.time * 1.3) + static_cast<float>(entity.id));
   const glm::vec3 rel = thing::rel_of(painter, entry);
   const glm::mat4 matrix = paint::translation(rel) * glm::rotate(glm::mat4(1), sway, {0, 0, 1}) *
                            glm::rotate(glm::mat4(1), static_cast<float>(entity.id), {0, 1, 0});
 
   dynamic::Style style = thing::plain_lit(painter, entry, {0, 0.4, 0});
   style.color = colour;
-  for (const thing::Box& box : balloon_boxes) emit_box(*painter.things, matrix, {box[0], box[1], box[2]}, {box[3], box[4], box[5]}, style);
+  const auto box = [&](const thing::Box& b, const dynamic::Style& look) {
+    emit_box(*painter.things, matrix, {b[0], b[1], b[2]}, {b[3], b[4], b[5]}, look);
+  };
+  for (const thing::Box& b : balloon_boxes) box(b, style);
   dynamic::Style shine = style;
   shine.color = kv_core::Color::rgba(highlighted(colour.r), highlighted(colour.g), highlighted(colour.b));
-  const thing::Box& h = balloon_highlight;
-  emit_box(*painter.things, matrix, {h[0], h[1], h[2]}, {h[3], h[4], h[5]}, shine);
+  box(balloon_highlight, shine);
 
   glm::vec3 end = rel + glm::vec3(0, -0.7f + sway, 0);
   if (const paint::EntityEntry* holder = holder_of(entry, entries)) {

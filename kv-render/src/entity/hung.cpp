@@ -93,8 +93,8 @@ void draw_painting(paint::Painter& painter, const paint::EntityEntry& entry) {
   style.texture = {dynamic::TextureKind::block_layer, *picture};
   style.color = kv_core::Color::rgba(grey, grey, grey);
   const auto corner = [&](float x, float y) { return glm::vec3(matrix * glm::vec4(x, y, picture_depth, 1)); };
-  painter.things->textured({}, dynamic::corners_of({corner(-0.5f, 1), corner(0.5f, 1), corner(0.5f, 0), corner(-0.5f, 0)}),
-                           {0, 0, 1, 1}, style);
+  const std::array<glm::vec3, 4> corners{corner(-0.5f, 1), corner(0.5f, 1), corner(0.5f, 0), corner(-0.5f, 0)};
+  painter.things->textured({}, dynamic::corners_of(corners), {0, 0, 1, 1}, style);
 }
 
 }  // namespace

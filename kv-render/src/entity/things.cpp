@@ -33,7 +33,8 @@ constexpr double two_pi = 6.283185307179586;
 // The box faces in emit_box's order as rows of the mesher's face corners
 // (+z, -z, +x, -x, +y, -y), with their normals.
 constexpr std::array<std::uint8_t, 6> box_face_rows{5, 4, 1, 0, 3, 2};
-constexpr std::array<glm::vec3, 6> box_face_normals{{{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}}};
+constexpr std::array<glm::vec3, 6> box_face_normals{
+    {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}}};
 
 float box_face_shade(const glm::mat4& matrix, glm::vec3 normal) {
   const glm::vec3 turned = glm::mat3(matrix) * normal;
@@ -165,7 +166,8 @@ void ribbon(dynamic::Batch& batch, glm::vec3 a, glm::vec3 b, dynamic::Material m
   // Across the strip and across the line of sight to its middle.
   const glm::vec3 across = glm::cross(d, a + b);
   const float across_length = glm::length(across);
-  const glm::vec3 side = across_length > 0 && std::isfinite(across_length) ? across / across_length : glm::vec3(1, 0, 0);
+  const bool turned = across_length > 0 && std::isfinite(across_length);
+  const glm::vec3 side = turned ? across / across_length : glm::vec3(1, 0, 0);
   const glm::vec3 h = side * (width / 2);
   batch.textured(material, dynamic::corners_of({a - h, a + h, b + h, b - h}), {}, style);
 }

@@ -58,6 +58,9 @@ id = 'fern'
 shape = 'cross'
 tex = 'leaves'
 tint = 'grass'
+[[block]]
+id = 'tnt'
+tex = 'wool'
 )";
 
 constexpr std::string_view scene_items = R"(
@@ -82,6 +85,14 @@ kind = 'wear:chest'
 id = 'gun_pistol'
 [[item]]
 id = 'grapple_gun'
+[[item]]
+id = 'thimble'
+[[item]]
+id = 'arrow'
+[[item]]
+id = 'firework'
+[[item]]
+id = 'painting_fox'
 )";
 
 // One box of a creature file, `parent` none when empty.
@@ -133,6 +144,14 @@ std::string zombie_file() {
          "palette = { g = '#608050', c = '#305060' }\n" +
          part("head", {8, 8, 8}, {-4, 24, -4}, 'g') + part("body", {8, 12, 4}, {-4, 12, -2}, 'c') +
          part("leg_right", {4, 12, 4}, {-4, 0, -2}, 'c') + part("leg_left", {4, 12, 4}, {0, 0, -2}, 'c');
+}
+
+// Low and wide, its head in front of the body.
+std::string crab_file() {
+  return "id = 'hermit_crab'\nname = 'Hermit Crab'\ncategory = 'animal'\nhitbox = [0.5, 0.4]\nanim = 'quadruped'\n"
+         "palette = { r = '#c04030' }\n" +
+         part("body", {8, 4, 8}, {-4, 2, -4}, 'r') + part("head", {4, 3, 3}, {-2, 3, 4}, 'r') +
+         four_legs({1, 2, 1}, 2, -3, 'r');
 }
 
 // Collared, with a second variant and a part painted clear.
@@ -208,7 +227,8 @@ std::shared_ptr<const kv_core::registry::Registry> scene_registry() {
   add_mesh_blocks(builder);
   builder.texture("block/fire", solid_px("#ff8000c0")).texture("block/furnace", solid_px("#606060"));
   builder.blocks(scene_blocks);
-  for (std::string_view item : {"stick", "pickaxe", "bow", "crossbow", "helmet", "parachute", "gun_pistol", "grapple_gun"}) {
+  for (std::string_view item : {"stick", "pickaxe", "bow", "crossbow", "helmet", "parachute", "gun_pistol", "grapple_gun",
+                                "thimble", "arrow", "firework", "painting_fox"}) {
     builder.texture("item/" + std::string(item), solid_px("#c0a060"));
   }
   builder.items(scene_items);
@@ -217,9 +237,13 @@ std::shared_ptr<const kv_core::registry::Registry> scene_registry() {
       .mob(creature_of(sheep_file(), palette))
       .mob(creature_of(horse_file(), palette))
       .mob(creature_of(zombie_file(), palette))
-      .mob(creature_of(wolf_file(), palette));
+      .mob(creature_of(wolf_file(), palette))
+      .mob(creature_of(crab_file(), palette));
   add_helmet_garment(builder.registry());
   add_parachute_garment(builder.registry());
+  for (std::string_view wood : {"oak", "birch"}) builder.texture(fmt::format("block/{}_planks", wood), solid_px("#a08050"));
+  builder.texture("block/iron_block", solid_px("#d0d0d8")).texture("block/brown_wool", solid_px("#704020"));
+  builder.texture("block/h_painting_fox", solid_px("#e08030"));
   return std::make_shared<const kv_core::registry::Registry>(std::move(builder.registry()));
 }
 

@@ -6,6 +6,7 @@
 // of them that burns. Positions are relative to the camera; boxes are in
 // sixteenths of a block.
 
+#include "kv_core/color.hpp"
 #include "kv_render/dynamic.hpp"
 #include "kv_render/entity/motion.hpp"
 
@@ -13,9 +14,13 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
+namespace kv_core::pixel {
+struct Palette;
+}
 namespace kv_render::paint {
 struct EntityEntry;
 struct Painter;
@@ -52,11 +57,16 @@ void draw_block_entity(paint::Painter& painter, const paint::EntityEntry& entry,
 // world time `clock`: on average 40 a second, the same for the same frame.
 bool firework_sparks(std::uint32_t id, double clock, float dt);
 
+// A balloon's colour: its dye's ramp (red for none or past the 16) at shade
+// count / 2 + 1, or the last shade of a shorter ramp; (220, 70, 70) without one.
+kv_core::Color balloon_colour(const kv_core::pixel::Palette& palette, std::optional<std::uint8_t> dye);
+
 // The kinds built from boxes and strips.
 void draw_minecart(paint::Painter& painter, const paint::EntityEntry& entry);
 void draw_boat(paint::Painter& painter, const paint::EntityEntry& entry, const motion::State& state);
 void draw_lightning(paint::Painter& painter, const paint::EntityEntry& entry);
-void draw_balloon(paint::Painter& painter, const paint::EntityEntry& entry, std::span<const paint::EntityEntry> entries);
+void draw_balloon(paint::Painter& painter, const paint::EntityEntry& entry,
+                  std::span<const paint::EntityEntry> entries);
 void draw_hung(paint::Painter& painter, const paint::EntityEntry& entry);
 
 }  // namespace kv_render::entity
