@@ -220,6 +220,21 @@ void add_parachute_garment(kv_core::registry::Registry& registry) {
                                      std::make_shared<const kv_core::garment::Garment>(std::move(*garment)));
 }
 
+// Pictures only things name (vehicles, frames, a painting, the saddle),
+// given ids at once as no block or item asks for them.
+void add_thing_textures(RegistryBuilder& builder) {
+  const std::pair<std::string_view, std::string_view> pictures[] = {
+      {"block/oak_planks", "#a08050"},  {"block/birch_planks", "#d8c890"}, {"block/iron_block", "#d0d0d8"},
+      {"block/brown_wool", "#704020"}, {"block/h_painting_fox", "#e08030"}};
+  kv_core::registry::Registry& registry = builder.registry();
+  for (const auto& [name, colour] : pictures) {
+    builder.texture(std::string(name), solid_px(colour));
+    if (auto id = registry.textures.try_get(name, "block", registry.palette); !id || !*id) {
+      ADD_FAILURE() << name;
+    }
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const kv_core::registry::Registry> scene_registry() {
@@ -241,9 +256,7 @@ std::shared_ptr<const kv_core::registry::Registry> scene_registry() {
       .mob(creature_of(crab_file(), palette));
   add_helmet_garment(builder.registry());
   add_parachute_garment(builder.registry());
-  for (std::string_view wood : {"oak", "birch"}) builder.texture(fmt::format("block/{}_planks", wood), solid_px("#a08050"));
-  builder.texture("block/iron_block", solid_px("#d0d0d8")).texture("block/brown_wool", solid_px("#704020"));
-  builder.texture("block/h_painting_fox", solid_px("#e08030"));
+  add_thing_textures(builder);
   return std::make_shared<const kv_core::registry::Registry>(std::move(builder.registry()));
 }
 
