@@ -35,7 +35,7 @@ constexpr float nan_angle = std::numeric_limits<float>::quiet_NaN();
 constexpr Material shadow_material{0, 1, 1};
 
 // What one pass drew, split by what it is.
-struct Drawn {
+struct PassQuads {
   std::vector<BatchQuad> figure;   // skinned boxes, in the world
   std::vector<BatchQuad> shadows;  // in the world
   std::vector<BatchQuad> tags;     // in the world
@@ -66,7 +66,7 @@ class LivingPass : public ::testing::Test {
   }
 
   // One pass of `input` over `entries`, from emptied batches.
-  Drawn pass(std::vector<EntityEntry> entries, EntityInput input = {}, float dt = 0.05f) {
+  PassQuads pass(std::vector<EntityEntry> entries, EntityInput input = {}, float dt = 0.05f) {
     kv_render::paint::Painter painter = offscreen.painter(eye, 3.25, 0, dt);
     painter.height = 1080;  // creature tags fade on a small frame
     painter.things->clear();
@@ -74,7 +74,7 @@ class LivingPass : public ::testing::Test {
     input.entries = entries;
     if (input.max_distance == 0) input.max_distance = 64;
     kv_render::entity::living::draw_living(motion, painter, input, dt);
-    Drawn drawn;
+    PassQuads drawn;
     for (BatchQuad& quad : world_quads(*painter.things, eye.position)) {
       if (quad.texture == TextureKind::skins) drawn.figure.push_back(quad);
       if (quad.texture == TextureKind::sheet && quad.material == shadow_material) drawn.shadows.push_back(quad);
@@ -91,7 +91,7 @@ class LivingPass : public ::testing::Test {
 
   // How high above `feet` the first tag's text line sits: the plate reaches
   // 0.5 units below it and 10.5 above.
-  static float anchor_height(const Drawn& drawn, double feet) {
+  static float anchor_height(const PassQuads& drawn, double feet) {
     if (drawn.tags.empty()) return std::numeric_limits<float>::quiet_NaN();
     const BatchQuad& plate = drawn.tags.front();
     const float top = plate.corners[0].y, bottom = plate.corners[3].y;
@@ -119,11 +119,11 @@ TEST_F(LivingPass, MaximumDistanceIsDrawnAndAHairBeyondIsNotTracked) {
   const Entity at_edge = creature("zombie", 1), beyond = creature("zombie", 2);
   EntityInput input;
   input.max_distance = 20;
-  const Drawn edge = pass({{&at_edge, eye.position + glm::dvec3(0, 0, 20)}}, input);
+  const PassQuads edge = pass({{&at_edge, eye.position + glm::dvec3(0, 0, 20)}}, input);
   EXPECT_FALSE(edge.figure.empty());
   EXPECT_TRUE(motion.states.contains(1));
 
-  const Drawn far = pass({{&beyond, eye.position + glm::dvec3(0, 0, 20.001)}}, input);
+  const PassQuads far = pass({{&beyond, eye.position + glm::dvec3(0, 0, 20.001)}}, input);
   EXPECT_TRUE(far.figure.empty());
   EXPECT_FALSE(motion.states.contains(2));
 }
@@ -158,7 +158,7 @@ TEST_F(LivingPass, AnInvisibleEntityIsTrackedAndItsBurstsTakenButNothingIsDrawn)
   const std::size_t particles = offscreen.renderer->scene_state.particles.list.size();
   EntityInput input;
   input.entity_shadows = true;
-  const Drawn drawn = pass({{&ghost, {0.5, 65, 4.5}}}, input);
+  const PassQuads drawn = pass({{&ghost, {0.5, 65, 4.5}}}, input);
   EXPECT_TRUE(drawn.figure.empty());
   EXPECT_TRUE(drawn.shadows.empty());
   EXPECT_TRUE(drawn.tags.empty());
@@ -175,13 +175,13 @@ TEST_F(LivingPass, TheOwnPlayerIsHiddenInFirstPersonAndNeverTagged) {
   input.own_entity = 7;
   input.entity_shadows = true;
   input.first_person = true;
-  const Drawn first = pass({{&own, {0.5, 65, 4.5}}}, input);
+  const PassQuads first = pass({{&own, {0.5, 65, 4.5}}}, input);
   EXPECT_TRUE(first.figure.empty());
   EXPECT_TRUE(first.shadows.empty());
   EXPECT_TRUE(motion.states.contains(7));
 
   input.first_person = false;
-  const Drawn third = pass({{&own, {0.5, 65, 4.5}}}, input);
+  const PassQuads third = pass({{&own, {0.5, 65, 4.5}}}, input);
   EXPECT_FALSE(third.figure.empty());
   EXPECT_FALSE(third.shadows.empty());
   EXPECT_TRUE(third.tags.empty());
@@ -253,7 +253,7 @@ TEST_F(LivingPass, ShadowRadiusFollowsTheWidthWithinBounds) {
     Entity zombie = creature("zombie", 1);
     zombie.scale = c.scale;
     motion = {};
-    const Drawn drawn = pass({{&zombie, {0.5, 65, 4.5}}}, input);
+    const PassQuads drawn = pass({{&zombie, {0.5, 65, 4.5}}}, input);
     ASSERT_FALSE(drawn.shadows.empty()) << c.scale;
     float low = 1e9f, high = -1e9f;
     for (const BatchQuad& quad : drawn.shadows) {
@@ -337,6 +337,22 @@ TEST_F(LivingPass, FrozenIsTintedAndGlowingFullBright) {
   ASSERT_FALSE(bright.empty());
   for (const BatchQuad& quad : bright) EXPECT_NE(quad.flags & kv_render::dynamic::FLAG_FULL_BRIGHT, 0);
   EXPECT_TRUE(std::ranges::any_of(bright, [](const BatchQuad& q) { return q.colors[0] == kv_core::Color::rgba(255, 255, 255); }));
+}
+
+TEST_F(LivingPass, AProfessionTagNamesTheVariant) {
+  const glm::dvec3 feet{0.5, 65, 4.5};
+  const auto skin_of = [&](std::uint8_t variant, const char* tag) {
+    Entity wolf = creature("wolf", 1);
+    wolf.variant = variant;
+    if (tag) wolf.tags = {"grown:3", tag};
+    std::vector<glm::vec2> uv;
+    for (const BatchQuad& quad : figure_alone({&wolf, feet})) uv.push_back(quad.uv[0]);
+    return uv;
+  };
+  ASSERT_NE(skin_of(0, nullptr), skin_of(1, nullptr));
+  EXPECT_EQ(skin_of(0, "profession:snowy"), skin_of(1, nullptr));
+  EXPECT_EQ(skin_of(1, "profession:default"), skin_of(0, nullptr));
+  EXPECT_EQ(skin_of(1, "profession:unknown"), skin_of(1, nullptr));
 }
 
 TEST_F(LivingPass, AimedOnlyWhileUsingABowButAlwaysWithAGun) {

@@ -95,7 +95,7 @@ float body_yaw_of(const paint::EntityEntry& entry, std::span<const paint::Entity
 
 // A creature's variant: a "profession:" tag naming one of the creature's
 // variants picks it, else the entity's own.
-std::uint8_t variant_of(const Entity& entity, const Mob& model) {
+std::uint8_t creature_variant(const Entity& entity, const Mob& model) {
   constexpr std::string_view profession = "profession:";
   if (entity.kind != kinds::creature) return entity.variant;
   for (const std::string& tag : entity.tags) {
@@ -136,7 +136,7 @@ Dressed dress(paint::Painter& painter, const Registry& registry, const Entity& e
       }
     }
   }
-  const skins::SkinKey key{index, variant_of(entity, creature), entity.dye, (entity.flags & flags::skin) != 0};
+  const skins::SkinKey key{index, creature_variant(entity, creature), entity.dye, (entity.flags & flags::skin) != 0};
   return {nullptr, &creature, store.get(queue, registry, key), entity.kind == kinds::player, false};
 }
 

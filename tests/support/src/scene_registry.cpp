@@ -177,6 +177,22 @@ kv_core::mobdef::Mob creature_of(std::string_view file, const kv_core::pixel::Pa
   return std::move(*mob);
 }
 
+// A garment of one piece in one colour, worn as `item`.
+void add_garment(kv_core::registry::Registry& registry, std::string_view item, kv_core::mobdef::RawPart piece,
+                 std::string_view colour, kv_core::wear::WearSlot slot) {
+  piece.fill = "a";
+  kv_core::garment::RawGarment entry;
+  entry.item = std::string(item);
+  entry.part.push_back(std::move(piece));
+  auto garment = kv_core::garment::Garment::build(registry, {{"a", std::string(colour)}}, entry, slot);
+  if (!garment) {
+    ADD_FAILURE() << garment.error();
+    return;
+  }
+  registry.garments.insert_or_assign(*registry.item_id(item),
+                                     std::make_shared<const kv_core::garment::Garment>(std::move(*garment)));
+}
+
 // A shell over the head.
 void add_helmet_garment(kv_core::registry::Registry& registry) {
   kv_core::mobdef::RawPart shell;
@@ -185,39 +201,18 @@ void add_helmet_garment(kv_core::registry::Registry& registry) {
   shell.size = {8, 8, 8};
   shell.at = {-4, 0, -4};
   shell.inflate = 0.5f;
-  shell.fill = "a";
-  kv_core::garment::RawGarment entry;
-  entry.item = "helmet";
-  entry.part.push_back(std::move(shell));
-  auto garment = kv_core::garment::Garment::build(registry, {{"a", "#a0a0b0"}}, entry, kv_core::wear::WearSlot::head);
-  if (!garment) {
-    ADD_FAILURE() << garment.error();
-    return;
-  }
-  registry.garments.insert_or_assign(*registry.item_id("helmet"),
-                                     std::make_shared<const kv_core::garment::Garment>(std::move(*garment)));
+  add_garment(registry, "helmet", std::move(shell), "#a0a0b0", kv_core::wear::WearSlot::head);
 }
 
-// A canopy high over the body, 48 pixels up: tall pieces show only while
-// the wearer spreads its wings.
+// A canopy high over the body, 44 to 48 pixels up: tall pieces show only
+// while the wearer spreads its wings.
 void add_parachute_garment(kv_core::registry::Registry& registry) {
   kv_core::mobdef::RawPart canopy;
   canopy.name = "canopy";
   canopy.parent = "body";
   canopy.size = {16, 4, 16};
   canopy.at = {-8, 44, -8};
-  canopy.fill = "p";
-  kv_core::garment::RawGarment entry;
-  entry.item = "parachute";
-  entry.part.push_back(std::move(canopy));
-  auto garment =
-      kv_core::garment::Garment::build(registry, {{"p", "#d04040"}}, entry, kv_core::wear::WearSlot::chest);
-  if (!garment) {
-    ADD_FAILURE() << garment.error();
-    return;
-  }
-  registry.garments.insert_or_assign(*registry.item_id("parachute"),
-                                     std::make_shared<const kv_core::garment::Garment>(std::move(*garment)));
+  add_garment(registry, "parachute", std::move(canopy), "#d04040", kv_core::wear::WearSlot::chest);
 }
 
 // Pictures only things name (vehicles, frames, a painting, the saddle),
