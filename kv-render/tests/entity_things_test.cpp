@@ -1,5 +1,7 @@
 #include "batch_quads.hpp"
 #include "kv_core/entity.hpp"
+#include "kv_render/entity/held.hpp"
+#include "kv_render/entity/hit_box.hpp"
 #include "kv_render/entity/things.hpp"
 #include "kv_render/items/models.hpp"
 #include "kv_render/mesh/mesher.hpp"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -197,6 +200,38 @@ TEST_F(Things, AFallingBlockPastTheStateTableDrawsNothing) {
   EXPECT_TRUE(draw_one(falling).empty());
   falling.index = registry->state("tnt");
   EXPECT_FALSE(draw_one(falling).empty());
+}
+
+TEST_F(Things, ThingsBurnEvenWhenTheirDrawingStopsEarly) {
+  Entity falling;
+  falling.kind = 6;
+  falling.index = static_cast<std::uint16_t>(registry->state_block.size());
+  falling.flags = kv_core::entity::burning_flag;
+  const kv_render::entity::HitBox box = kv_render::entity::hit_box(*registry, falling);
+  kv_render::paint::Painter painter = offscreen.painter(eye, 0, 0, 0.05f);
+  painter.things->clear();
+  kv_render::entity::living::draw_burning(painter, spot, box.width, box.height);
+  const std::vector<BatchQuad> flames = world_quads(*painter.things, eye.position);
+  if (flames.empty()) GTEST_SKIP() << "flames are not drawn yet";
+  const std::vector<BatchQuad> quads = draw_one(falling);
+  ASSERT_EQ(quads.size(), flames.size());
+  for (std::size_t i = 0; i < quads.size(); ++i) EXPECT_TRUE(same_point(quads[i].corners[0], flames[i].corners[0]));
+}
+
+// Facing angles that are no number count as 0.
+TEST_F(Things, AnglesThatAreNoNumberCountAsZero) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Entity arrow, cart, painting;
+  arrow.kind = 3;
+  cart.kind = 8;
+  painting.kind = 14;
+  painting.variant = 5;
+  for (const Entity* entity : {&arrow, &cart, &painting}) {
+    const std::vector<BatchQuad> level = draw_one(*entity), lost = draw_one(*entity, 0, nan, nan);
+    ASSERT_FALSE(level.empty());
+    ASSERT_EQ(level.size(), lost.size());
+    for (std::size_t i = 0; i < level.size(); ++i) EXPECT_TRUE(same_point(level[i].corners[1], lost[i].corners[1]));
+  }
 }
 
 TEST_F(Things, BoatsTakeTheirTaggedWoodOrOak) {
