@@ -8,7 +8,7 @@
 #include "kv_render/items/models.hpp"
 #include "kv_render/mesh/mesher.hpp"
 #include "kv_test/scene_registry.hpp"
-#include "offscreen_scene.hpp"
+#include "scene_front.hpp"
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
@@ -94,16 +94,9 @@ TEST(Saddles, FlapsHangAtLeastTwoDeepAndNearlyHalfTheBody) {
   }
 }
 
-// Figures over the scene world, seen from (0.5, 66.6, -6) looking toward +z.
-class Carried : public ::testing::Test {
+// Figures carrying things, drawn by the living pass.
+class Carried : public SceneFront {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(offscreen.renderer);
-    kv_render::camera::Look look;
-    look.position = {0.5, 66.6, -6};
-    eye = eye_of(look, offscreen.aspect());
-    registry = offscreen.scene.registry.get();
-  }
   std::uint16_t layer(const char* texture) const { return *registry->textures.id(texture); }
   Entity creature(const char* name) const {
     Entity entity;
@@ -136,9 +129,6 @@ class Carried : public ::testing::Test {
     }));
   }
 
-  OffscreenScene offscreen{8, 8};
-  kv_render::camera::Eye eye;
-  const kv_core::registry::Registry* registry = nullptr;
 };
 
 TEST_F(Carried, ASaddleNeedsABodyPart) {

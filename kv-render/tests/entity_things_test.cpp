@@ -5,7 +5,7 @@
 #include "kv_render/entity/things.hpp"
 #include "kv_render/items/models.hpp"
 #include "kv_render/mesh/mesher.hpp"
-#include "offscreen_scene.hpp"
+#include "scene_front.hpp"
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
@@ -49,17 +49,9 @@ bool same_point(glm::vec3 a, glm::vec3 b, float tolerance = 1e-4f) {
   return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(tolerance)));
 }
 
-// Non-living entities drawn one frame at a time, seen from (0.5, 66.6, -6)
-// looking toward +z.
-class Things : public ::testing::Test {
+// Non-living entities drawn one frame at a time.
+class Things : public SceneFront {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(offscreen.renderer);
-    kv_render::camera::Look look;
-    look.position = {0.5, 66.6, -6};
-    eye = eye_of(look, offscreen.aspect());
-    registry = offscreen.scene.registry.get();
-  }
 
   // What the entries drew into the world-things batch, in world coordinates.
   std::vector<BatchQuad> draw(const std::vector<EntityEntry>& entries, double clock = 0, double time = 0,
@@ -86,9 +78,6 @@ class Things : public ::testing::Test {
                                            kv_core::item::ItemStack{*registry->item_id(item), 1, {}});
   }
 
-  OffscreenScene offscreen{8, 8};
-  kv_render::camera::Eye eye;
-  const kv_core::registry::Registry* registry = nullptr;
 };
 
 TEST_F(Things, DroppedStacksShowOneToFourCopies) {
