@@ -150,7 +150,8 @@ TEST_F(Carried, ASaddleNeedsABodyPart) {
 
 TEST_F(Carried, ASleepingBipedKeepsItsSaddleAndFlamesButNotItsItem) {
   if (!places_held_items()) GTEST_SKIP() << "held items are not placed yet";
-  Entity sleeper = creature("zombie");
+  Entity sleeper = creature("player");
+  sleeper.kind = 0;
   sleeper.held = kv_core::item::ItemStack{*registry->item_id("stick"), 1, {}};
   sleeper.flags = flags::saddled | kv_core::entity::burning_flag;
   const std::uint16_t stick = registry->items[*registry->item_id("stick")].icon;
