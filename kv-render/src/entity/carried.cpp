@@ -29,23 +29,27 @@ glm::mat4 grip_columns(glm::vec3 c0, glm::vec3 c1, glm::vec3 c2, glm::vec3 c3) {
   return {glm::vec4(c0, 0), glm::vec4(c1, 0), glm::vec4(c2, 0), glm::vec4(c3, 1)};
 }
 
-// The fixed grips, placed from the hand point of the holding part.
+// The fixed grips are placed from this point of the holding part.
+glm::vec3 hand_point(const MobPart& hand) {
+  return {hand.at[0] + hand.size[0] / 2, hand.at[1] + 1.5f, hand.at[2] + hand.size[2] / 2};
+}
+
 glm::mat4 crossbow_grip(const MobPart& hand, bool raised) {
   const float k = grip_diagonal;
-  const glm::vec3 c(hand.at[0] + hand.size[0] / 2, hand.at[1] + 1.5f, hand.at[2] + hand.size[2] / 2);
+  const glm::vec3 c = hand_point(hand);
   if (raised) return grip_columns({k, k, 0}, {k, -k, 0}, {0, 0, -13}, {c.x, c.y - 2.9415641f, c.z});
   return grip_columns({k, 0, -k}, {k, 0, k}, {0, -13, 0}, {c.x, c.y, c.z + 2.9415641f});
 }
 
 glm::mat4 drawn_bow_grip(const MobPart& hand) {
   const float k = grip_diagonal;
-  const glm::vec3 c(hand.at[0] + hand.size[0] / 2, hand.at[1] + 1.5f, hand.at[2] + hand.size[2] / 2);
+  const glm::vec3 c = hand_point(hand);
   return grip_columns({0, k, k}, {0, -k, k}, {13, 0, 0}, {c.x, c.y + 3.1254122f, c.z + 0.5515434f});
 }
 
 // Held lower than the hand point, at the top of the hand less 3.36.
 glm::mat4 gun_grip(const MobPart& hand) {
-  const glm::vec3 c(hand.at[0] + hand.size[0] / 2, hand.at[1] + 1.5f, hand.at[2] + hand.size[2] / 2);
+  const glm::vec3 c = hand_point(hand);
   return grip_columns({0, -12, 0}, {0, 0, -12}, {12, 0, 0}, {c.x, hand.at[1] - 2.36f, c.z - 2.4f});
 }
 
