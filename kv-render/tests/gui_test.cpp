@@ -1,13 +1,22 @@
 #include "kv_render/gui.hpp"
 
 #include "item_mesher.hpp"
+#include "kv_core/garment.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_core/weave.hpp"
+#include "kv_render/entity/held.hpp"
+#include "kv_render/entity/pose.hpp"
 #include "kv_render/entity/skins.hpp"
 #include "kv_render/items/models.hpp"
+#include "kv_test/scene_registry.hpp"
 #include "sheet_fixture.hpp"
 
+#include <glm/ext/matrix_transform.hpp>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace kv_render_test {
 namespace {
@@ -281,6 +290,78 @@ TEST_F(DrawGui, AFigureFitsItsRectangleAndDepthSlot) {
     EXPECT_NEAR(nearest, z - slot * 0.9f * (4 / extent + 0.5f), 1e-4f) << row.creature;
     EXPECT_NEAR(farthest, z - slot * 0.9f * (0.5f - 4 / extent), 1e-4f) << row.creature;
   }
+}
+
+// How many of the figure's skin quads show a face from `rects`.
+std::size_t quads_showing(const GuiBatch& batch, const kv_render::entity::skins::FaceRects& rects) {
+  std::size_t count = 0;
+  for (std::size_t first = 0; first + 4 <= batch.vertices.size(); first += 4) {
+    if (batch.vertices[first].tex >> 16 != static_cast<std::uint32_t>(kv_render::dynamic::TextureKind::skins)) continue;
+    glm::vec2 uv(0);
+    for (std::size_t k = 0; k < 4; ++k) {
+      uv += glm::vec2(batch.vertices[first + k].uv[0], batch.vertices[first + k].uv[1]);
+    }
+    uv *= 1024.0f / 4;
+    count += std::ranges::any_of(rects, [&](const auto& rect) {
+      return rect && uv.x > rect->x && uv.x < rect->x + rect->width && uv.y > rect->y && uv.y < rect->y + rect->height;
+    });
+  }
+  return count;
+}
+
+TEST_F(DrawGui, AFigureWearsItsHelmetOverAHiddenHeadAndHoldsItsItemAloft) {
+  // The scene's helmet, here hiding the head.
+  auto hooded = std::make_shared<kv_core::registry::Registry>(*kv_test::scene_registry());
+  const kv_core::item::ItemId helmet = *hooded->item_id("helmet");
+  kv_core::garment::Garment garment = *hooded->garment(helmet);
+  garment.hides = {"head"};
+  hooded->garments.insert_or_assign(helmet, std::make_shared<const kv_core::garment::Garment>(std::move(garment)));
+  mesher = mesher_of(hooded);
+  const kv_core::registry::Registry& registry = *hooded;
+  const std::uint16_t player = *registry.mob_id("player");
+  const kv_core::mobdef::Mob& model = registry.mobs[player];
+
+  for (const bool worn : {false, true}) {
+    Paint::Figure figure = figure_paint(std::nullopt, {10, 4, 40, 40});
+    figure.worn = worn ? helmet : 0;
+    figure.held = item("stick");
+    DrawList list;
+    list.push(figure);
+    const GuiBatch batch = draw(list);
+    const auto skin = skin_store().get(queue, registry, {player, 0, std::nullopt, false});
+    const auto helmet_skin = skin_store().garment(queue, registry, helmet);
+    ASSERT_TRUE(skin && helmet_skin);
+    EXPECT_EQ(quads_showing(batch, skin->faces[0]), worn ? 0u : 6u) << worn;
+    EXPECT_EQ(quads_showing(batch, helmet_skin->faces[0]), worn ? 6u : 0u) << worn;
+  }
+
+  // The stick (the block-layer quads) sits where the raised hand holds it.
+  const kv_render::items::ModelRef stick = items.get(*mesher, item("stick"), 0);
+  const auto hand = kv_render::entity::held_item_at(model, *stick);
+  ASSERT_TRUE(hand);
+  const auto pose = kv_render::entity::pose::part_poses(model, {.holding = 1});
+  const float scale = 0.92f * 40 / 32;  // bound by the height
+  const auto on_screen = [&](const glm::mat4& place) {
+    const glm::vec4 at = glm::scale(glm::mat4(1), glm::vec3(scale)) * place * glm::vec4(0, 0, 0, 1);
+    return glm::vec2(30 + at.x, 24 + scale * 32 / 2 - at.y);
+  };
+  Paint::Figure figure = figure_paint(std::nullopt, {10, 4, 40, 40});
+  figure.held = item("stick");
+  DrawList list;
+  list.push(figure);
+  const GuiBatch batch = draw(list);
+  glm::vec2 centre(0);
+  std::size_t count = 0;
+  for (const auto& vertex : batch.vertices) {
+    if (vertex.tex >> 16 != static_cast<std::uint32_t>(kv_render::dynamic::TextureKind::block_layer)) continue;
+    centre += glm::vec2(vertex.pos[0], vertex.pos[1]);
+    ++count;
+  }
+  ASSERT_GT(count, 0u);
+  centre /= static_cast<float>(count);
+  const glm::vec2 held = on_screen(pose.parts[hand->part] * hand->matrix), unposed = on_screen(hand->matrix);
+  EXPECT_LT(glm::distance(centre, held), 0.5f);
+  EXPECT_GT(glm::distance(centre, unposed), 1.0f);
 }
 
 }  // namespace
