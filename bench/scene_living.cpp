@@ -4,12 +4,14 @@
 // the camera, half of them named, a third players wearing two garments,
 // shadows on, the batches emptied before every pass. The first pass, which
 // packs every skin into a fresh skin store, is reported apart; steady passes
-// are also run over 1,000 creatures.
+// are also run over 1,000 creatures, and over 100 that each hold a stack with
+// every other one saddled.
 
 #include "kv_core/entity.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_render/camera.hpp"
 #include "kv_render/entity/entity_input.hpp"
+#include "kv_render/entity/flags.hpp"
 #include "kv_render/entity/skins.hpp"
 #include "kv_render/paint/painter.hpp"
 #include "kv_render/paint_math.hpp"
@@ -122,6 +124,15 @@ struct Crowd {
     }
   }
 
+  // Each holds a pickaxe, and every other one wears a saddle.
+  void carry() {
+    const kv_core::item::ItemId pickaxe = *scene().world.registry->item_id("pickaxe");
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+      entities[i].held = kv_core::item::ItemStack{pickaxe, 1, std::nullopt};
+      if (i % 2 == 1) entities[i].flags |= kv_render::entity::flags::saddled;
+    }
+  }
+
   std::vector<Entity> entities;
   std::vector<EntityEntry> entries;
 };
@@ -142,7 +153,8 @@ EntityInput input_of(const Crowd& crowd) {
 
 void steady_pass(benchmark::State& state) {
   Scene& made = scene();
-  const Crowd crowd(static_cast<std::size_t>(state.range(0)));
+  Crowd crowd(static_cast<std::size_t>(state.range(0)));
+  if (state.range(1)) crowd.carry();
   kv_render::paint::Painter painter = made.painter(*made.renderer->skins);
   kv_render::entity::motion::Motion motion;
   kv_render::entity::living::draw_living(motion, painter, input_of(crowd), 0.05f);  // packs the skins
@@ -160,7 +172,7 @@ void steady_pass(benchmark::State& state) {
   state.counters["us_per_creature"] =
       seconds * 1e6 / static_cast<double>(state.iterations()) / static_cast<double>(state.range(0));
 }
-BENCHMARK(steady_pass)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(steady_pass)->Args({100, 0})->Args({1000, 0})->Args({100, 1})->Unit(benchmark::kMicrosecond);
 
 // The first pass over 100 creatures, every skin packed into a fresh store.
 void first_pass(benchmark::State& state) {

@@ -58,6 +58,9 @@ id = 'fern'
 shape = 'cross'
 tex = 'leaves'
 tint = 'grass'
+[[block]]
+id = 'tnt'
+tex = 'wool'
 )";
 
 constexpr std::string_view scene_items = R"(
@@ -82,6 +85,14 @@ kind = 'wear:chest'
 id = 'gun_pistol'
 [[item]]
 id = 'grapple_gun'
+[[item]]
+id = 'thimble'
+[[item]]
+id = 'arrow'
+[[item]]
+id = 'firework'
+[[item]]
+id = 'painting_fox'
 )";
 
 // One box of a creature file, `parent` none when empty.
@@ -133,6 +144,14 @@ std::string zombie_file() {
          "palette = { g = '#608050', c = '#305060' }\n" +
          part("head", {8, 8, 8}, {-4, 24, -4}, 'g') + part("body", {8, 12, 4}, {-4, 12, -2}, 'c') +
          part("leg_right", {4, 12, 4}, {-4, 0, -2}, 'c') + part("leg_left", {4, 12, 4}, {0, 0, -2}, 'c');
+}
+
+// Low and wide, its head in front of the body.
+std::string crab_file() {
+  return "id = 'hermit_crab'\nname = 'Hermit Crab'\ncategory = 'animal'\nhitbox = [0.5, 0.4]\nanim = 'quadruped'\n"
+         "palette = { r = '#c04030' }\n" +
+         part("body", {8, 4, 8}, {-4, 2, -4}, 'r') + part("head", {4, 3, 3}, {-2, 3, 4}, 'r') +
+         four_legs({1, 2, 1}, 2, -3, 'r');
 }
 
 // Collared, with a second variant and a part painted clear.
@@ -196,6 +215,21 @@ void add_parachute_garment(kv_core::registry::Registry& registry) {
   add_garment(registry, "parachute", std::move(canopy), "#d04040", kv_core::wear::WearSlot::chest);
 }
 
+// Pictures only things name (vehicles, frames, a painting, the saddle),
+// given ids at once as no block or item asks for them.
+void add_thing_textures(RegistryBuilder& builder) {
+  const std::pair<std::string_view, std::string_view> pictures[] = {
+      {"block/oak_planks", "#a08050"},  {"block/birch_planks", "#d8c890"}, {"block/iron_block", "#d0d0d8"},
+      {"block/brown_wool", "#704020"}, {"block/h_painting_fox", "#e08030"}};
+  kv_core::registry::Registry& registry = builder.registry();
+  for (const auto& [name, colour] : pictures) {
+    builder.texture(std::string(name), solid_px(colour));
+    if (auto id = registry.textures.try_get(name, "block", registry.palette); !id || !*id) {
+      ADD_FAILURE() << name;
+    }
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const kv_core::registry::Registry> scene_registry() {
@@ -203,7 +237,8 @@ std::shared_ptr<const kv_core::registry::Registry> scene_registry() {
   add_mesh_blocks(builder);
   builder.texture("block/fire", solid_px("#ff8000c0")).texture("block/furnace", solid_px("#606060"));
   builder.blocks(scene_blocks);
-  for (std::string_view item : {"stick", "pickaxe", "bow", "crossbow", "helmet", "parachute", "gun_pistol", "grapple_gun"}) {
+  for (std::string_view item : {"stick", "pickaxe", "bow", "crossbow", "helmet", "parachute", "gun_pistol", "grapple_gun",
+                                "thimble", "arrow", "firework", "painting_fox"}) {
     builder.texture("item/" + std::string(item), solid_px("#c0a060"));
   }
   builder.items(scene_items);
@@ -212,9 +247,11 @@ std::shared_ptr<const kv_core::registry::Registry> scene_registry() {
       .mob(creature_of(sheep_file(), palette))
       .mob(creature_of(horse_file(), palette))
       .mob(creature_of(zombie_file(), palette))
-      .mob(creature_of(wolf_file(), palette));
+      .mob(creature_of(wolf_file(), palette))
+      .mob(creature_of(crab_file(), palette));
   add_helmet_garment(builder.registry());
   add_parachute_garment(builder.registry());
+  add_thing_textures(builder);
   return std::make_shared<const kv_core::registry::Registry>(std::move(builder.registry()));
 }
 

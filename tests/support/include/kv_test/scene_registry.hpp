@@ -21,7 +21,11 @@ namespace kv_test {
 // biped of head, body, arm_left, arm_right, leg_left, leg_right), "sheep" (a "body" under its
 // "wool"), "horse" (with a "muzzle" on its head) and "zombie" (a hostile biped
 // of head, body and two legs, 32 units tall), "wolf" (grey "body" and "head",
-// a red "collar", a clear "ghost" part, dark legs, and a pale "snowy" variant).
+// a red "collar", a clear "ghost" part, dark legs, and a pale "snowy" variant),
+// "hermit_crab" (a low body with its head in front). Also a "tnt" block,
+// the items "thimble", "arrow", "firework" and "painting_fox", and the
+// textures "block/oak_planks", "block/birch_planks", "block/iron_block",
+// "block/brown_wool" and "block/h_painting_fox".
 std::shared_ptr<const kv_core::registry::Registry> scene_registry();
 
 }  // namespace kv_test
