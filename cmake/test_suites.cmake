@@ -1,13 +1,15 @@
 # Included by CTest (see KvTestSuites.cmake) with kv_program, kv_name,
 # kv_directory and kv_suites_file set: lists the program's test suites when
-# the program is newer than the last list, then adds one test a suite.
+# the program (or this script) is newer than the last list, then adds one test
+# a suite.
 if(NOT EXISTS "${kv_program}")
   # Not built: a test that fails and says so.
   add_test("${kv_name}_NOT_BUILT" "${kv_name}_NOT_BUILT")
   return()
 endif()
 
-if(NOT EXISTS "${kv_suites_file}" OR "${kv_program}" IS_NEWER_THAN "${kv_suites_file}")
+if(NOT EXISTS "${kv_suites_file}" OR "${kv_program}" IS_NEWER_THAN "${kv_suites_file}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${kv_suites_file}")
   execute_process(
     COMMAND "${kv_program}" --gtest_list_tests
     WORKING_DIRECTORY "${kv_directory}"
