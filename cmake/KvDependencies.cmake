@@ -25,7 +25,6 @@ add_library(kv::toml ALIAS kv_toml)
 # The benchmarks build their inputs with the test fixtures.
 if(KV_TESTS OR KV_BENCH)
   find_package(GTest REQUIRED)
-  include(GoogleTest)
 endif()
 if(KV_BENCH)
   find_package(benchmark REQUIRED)

@@ -46,7 +46,7 @@ function(kv_package name)
       target_include_directories(${name}-tests PRIVATE ${dir}/src ${dir}/tests)
       target_link_libraries(${name}-tests PRIVATE ${name} kv-testsupport ${arg_TEST_DEPS}
                             GTest::gmock GTest::gtest_main)
-      gtest_discover_tests(${name}-tests DISCOVERY_MODE PRE_TEST)
+      kv_test_suites(${name}-tests)
     endif()
   endif()
 endfunction()

@@ -8,7 +8,7 @@ namespace kv_render::textures::sheet {
 
 namespace {
 
-constexpr kv_core::log::Logger logger{"kv_render::textures::sheet"};
+constexpr kv_core::log::Logger files_logger{"kv_render::textures::sheet"};
 
 }  // namespace
 
@@ -29,7 +29,7 @@ std::optional<kv_core::pixel::PxImage> load_texture(const std::filesystem::path&
   kv_core::Result<kv_core::pixel::PxImage> picture =
       source->resolve(palette, [&folder](std::string_view base) { return load_picture(folder, base); });
   if (!picture) {
-    logger.warn("texture {}: {}", name, picture.error());
+    files_logger.warn("texture {}: {}", name, picture.error());
     return std::nullopt;
   }
   return std::move(*picture);
