@@ -105,12 +105,6 @@ class Carried : public SceneFront {
     entity.id = 3;
     return entity;
   }
-  // Whether the held-item placements are built yet.
-  bool places_held_items() {
-    const auto stick = offscreen.renderer->items.stack(*offscreen.renderer->mesher,
-                                                       kv_core::item::ItemStack{*registry->item_id("stick"), 1, {}});
-    return kv_render::entity::held_item_at(registry->mobs[*registry->mob_id("player")], *stick).has_value();
-  }
   // The quads of one living pass over a lone entity standing at (0.5, 65, 4.5).
   std::vector<BatchQuad> pass(const Entity& entity) {
     kv_render::paint::Painter painter = offscreen.painter(eye, 0, 0, 0.05f);
@@ -149,7 +143,6 @@ TEST_F(Carried, ASaddleNeedsABodyPart) {
 }
 
 TEST_F(Carried, ASleepingBipedKeepsItsSaddleAndFlamesButNotItsItem) {
-  if (!places_held_items()) GTEST_SKIP() << "held items are not placed yet";
   Entity sleeper = creature("player");
   sleeper.kind = 0;
   sleeper.held = kv_core::item::ItemStack{*registry->item_id("stick"), 1, {}};
@@ -166,7 +159,6 @@ TEST_F(Carried, ASleepingBipedKeepsItsSaddleAndFlamesButNotItsItem) {
 }
 
 TEST_F(Carried, ACrabWearsAThimbleAsItsShellUnlessCarryingItInItsMouth) {
-  if (!places_held_items()) GTEST_SKIP() << "held items are not placed yet";
   Entity crab = creature("hermit_crab");
   crab.held = kv_core::item::ItemStack{*registry->item_id("thimble"), 1, {}};
   const std::uint16_t thimble = registry->items[*registry->item_id("thimble")].icon;

@@ -201,7 +201,7 @@ TEST_F(Things, ThingsBurnEvenWhenTheirDrawingStopsEarly) {
   painter.things->clear();
   kv_render::entity::living::draw_burning(painter, spot, box.width, box.height);
   const std::vector<BatchQuad> flames = world_quads(*painter.things, eye.position);
-  if (flames.empty()) GTEST_SKIP() << "flames are not drawn yet";
+  ASSERT_FALSE(flames.empty());
   const std::vector<BatchQuad> quads = draw_one(falling);
   ASSERT_EQ(quads.size(), flames.size());
   for (std::size_t i = 0; i < quads.size(); ++i) EXPECT_TRUE(same_point(quads[i].corners[0], flames[i].corners[0]));
