@@ -135,7 +135,8 @@ Prepared prepare(const Mesher& mesher, const Block& block, const quad::Quad& qua
 }
 
 Emitter::Emitter(const Mesher& mesher, const Snapshot& snapshot, bool smooth, Mesh& out)
-    : registry_(mesher.registry()),
+    : mesher_(mesher),
+      registry_(mesher.registry()),
       snapshot_(snapshot),
       kinds_(mesher.state_kinds_.data()),
       smooth_(smooth),
@@ -371,6 +372,29 @@ void Emitter::emit_cube(BlockPos cell, std::size_t at, const quad::Quad& quad, c
     out[i].color = std::bit_cast<std::array<std::uint8_t, 4>>(colours[written.corner]);
     // Each level is at most 60 quarters: four times the pair is the two light bytes.
     out[i].light = std::bit_cast<std::array<std::uint8_t, 4>>(level(written.corner) * 4);
+  }
+}
+
+void Emitter::emit_cells(std::span<const Visible> cells, std::span<const Placed> placed) {
+  const Placed* next_placed = placed.data();
+  const Mesher::CacheCell* cache = mesher_.cache_.get();
+  for (const Visible& cell : cells) {
+    const BlockPos pos{cell.x, cell.y, cell.z};
+    for (const Placed* end = next_placed + cell.placed; next_placed != end; ++next_placed) {
+      emit(pos, cell.state, *next_placed->block, next_placed->quad, next_placed->prepared, next_placed->fluid);
+    }
+    if (!cell.cached) continue;
+    const Mesher::CacheCell& cached = cache[cell.state];
+    // The quads whose neighbour does not hide them, picked by bits: whether
+    // a face is hidden is a coin toss the branch predictor loses.
+    emit_picked(pos, cell.state, *cached.block, cached.quads.data(), cached.prepared.data(),
+                cached.left[cell.hidden].quads);
+    for (std::size_t i = 32; i < cached.quads.size(); ++i) {
+      const std::uint8_t face = cached.quads[i].cull_face;
+      if (face >= 6 || !(cell.hidden >> face & 1)) {
+        emit(pos, cell.state, *cached.block, cached.quads[i], cached.prepared[i], false);
+      }
+    }
   }
 }
 

@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
+#include <span>
+#include <vector>
 
 namespace kv_render::mesh {
 
@@ -66,6 +70,43 @@ struct Prepared {
 
 Prepared prepare(const Mesher& mesher, const kv_core::block::Block& block, const quad::Quad& quad);
 
+struct Mesher::CacheCell {
+  std::once_flag filled;
+  std::atomic<bool> ready = false;  // set once filled: the common case skips the once-flag
+  const kv_core::block::Block* block = nullptr;
+  std::vector<quad::Quad> quads;
+  std::vector<Prepared> prepared;  // one a quad
+  bool all_cullable = true;        // every quad has a cull face
+  // What the neighbours leave of the quads, by the faces they hide (bit f:
+  // face f): which of the first 32, a bit each, and the vertices of all of
+  // them by Prepared::List.
+  struct Left {
+    std::uint32_t quads = 0;
+    std::array<std::uint32_t, 3> vertices{};
+  };
+  std::vector<Left> left;  // 64
+};
+
+// A cell of the section with quads to emit, in the order met.
+struct Visible {
+  std::uint16_t at;  // snapshot index
+  kv_core::block::StateId state;
+  std::uint8_t x, y, z;
+  std::uint8_t hidden;   // bit f: the neighbour across face f hides that face
+  bool cached;           // has the cached quads of its state, after its placed ones
+  std::uint32_t placed;  // drawn first: the next quads of the mesh's Placed
+};
+
+// A quad built at its place, of a rebuilt block or of the water in a fluid
+// cell or around a water plant, gathered ahead so that the lists are sized
+// for it too.
+struct Placed {
+  const kv_core::block::Block* block;
+  quad::Quad quad;
+  Prepared prepared;
+  bool fluid;
+};
+
 class Emitter {
  public:
   Emitter(const Mesher& mesher, const snapshot::Snapshot& snapshot, bool smooth, Mesh& out);
@@ -93,10 +134,9 @@ class Emitter {
     if (quad.cull_face != quad::never_culled && culled(at, state, block, quad.cull_face)) return;
     emit_kept(cell, at, state, quad, prepared, fluid);
   }
-  // emit() for quads[i] prepared as prepared[i], a cached state's, for each
-  // bit i of `picked`.
-  void emit_picked(kv_core::math::BlockPos cell, kv_core::block::StateId state, const kv_core::block::Block& block,
-                   const quad::Quad* quads, const Prepared* prepared, std::uint32_t picked);
+  // Every cell's quads, in order: its placed ones, the next of `placed`,
+  // then its state's cached ones that the neighbours leave.
+  void emit_cells(std::span<const Visible> cells, std::span<const Placed> placed);
 
  private:
   // The cell of index `at` is one of the section's own, so its neighbours,
@@ -116,6 +156,11 @@ class Emitter {
                        std::uint8_t face) const;
   void emit_kept(kv_core::math::BlockPos cell, std::size_t at, kv_core::block::StateId state, const quad::Quad& quad,
                  const Prepared& prepared, bool fluid);
+  // emit() for quads[i] prepared as prepared[i], a cached state's, for each
+  // bit i of `picked`; inline in the loop of emit_cells.
+  [[gnu::always_inline]] inline void emit_picked(kv_core::math::BlockPos cell, kv_core::block::StateId state,
+                                                 const kv_core::block::Block& block, const quad::Quad* quads,
+                                                 const Prepared* prepared, std::uint32_t picked);
   // The same for a Prepared::cube quad of a state that gives off no light,
   // lit straight from the corners' sums; inline in the loop of emit_picked,
   // where most quads meet it.
@@ -146,6 +191,7 @@ class Emitter {
   }
   bool warn_full();
 
+  const Mesher& mesher_;
   const kv_core::registry::Registry& registry_;
   const snapshot::Snapshot& snapshot_;
   const std::uint16_t* kinds_;  // the mesher's, by state

@@ -22,47 +22,6 @@ using kv_core::block::StateId;
 using kv_core::math::BlockPos;
 using snapshot::Snapshot;
 
-struct Mesher::CacheCell {
-  std::once_flag filled;
-  std::atomic<bool> ready = false;  // set once filled: the common case skips the once-flag
-  const Block* block = nullptr;
-  std::vector<quad::Quad> quads;
-  std::vector<Prepared> prepared;  // one a quad
-  bool all_cullable = true;        // every quad has a cull face
-  // What the neighbours leave of the quads, by the faces they hide (bit f:
-  // face f): which of the first 32, a bit each, and the vertices of all of
-  // them by Prepared::List.
-  struct Left {
-    std::uint32_t quads = 0;
-    std::array<std::uint32_t, 3> vertices{};
-  };
-  std::vector<Left> left;  // 64
-};
-
-namespace {
-
-// A cell of the section with quads to emit, in the order met.
-struct Visible {
-  std::uint16_t at;  // snapshot index
-  StateId state;
-  std::uint8_t x, y, z;
-  std::uint8_t hidden;  // bit f: the neighbour across face f hides that face
-  bool cached;          // has the cached quads of its state, after its placed ones
-  std::uint32_t placed;  // drawn first: the next quads of the mesh's Placed
-};
-
-// A quad built at its place, of a rebuilt block or of the water in a fluid
-// cell or around a water plant, gathered ahead so that the lists are sized
-// for it too.
-struct Placed {
-  const Block* block;
-  quad::Quad quad;
-  Prepared prepared;
-  bool fluid;
-};
-
-}  // namespace
-
 Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
                std::shared_ptr<const std::vector<textures::mips::Alpha>> alpha, MesherSettings settings)
     : registry_(std::move(registry)), alpha_(std::move(alpha)), settings_(settings) {
@@ -217,26 +176,7 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
   }
 
   emitter.expect(expected);
-  const Placed* next_placed = placed.data();
-  for (const Visible& cell : visible) {
-    const BlockPos pos{cell.x, cell.y, cell.z};
-    for (const Placed* end = next_placed + cell.placed; next_placed != end; ++next_placed) {
-      emitter.emit(pos, cell.state, *next_placed->block, next_placed->quad, next_placed->prepared, next_placed->fluid);
-    }
-    if (!cell.cached) continue;
-    const CacheCell& cached_cell = cache_[cell.state];
-    const auto emit = [&](std::size_t i) {
-      emitter.emit(pos, cell.state, *cached_cell.block, cached_cell.quads[i], cached_cell.prepared[i], false);
-    };
-    // The quads whose neighbour does not hide them, picked by bits: whether
-    // a face is hidden is a coin toss the branch predictor loses.
-    emitter.emit_picked(pos, cell.state, *cached_cell.block, cached_cell.quads.data(), cached_cell.prepared.data(),
-                        cached_cell.left[cell.hidden].quads);
-    for (std::size_t i = 32; i < cached_cell.quads.size(); ++i) {
-      const std::uint8_t face = cached_cell.quads[i].cull_face;
-      if (face >= 6 || !(cell.hidden >> face & 1)) emit(i);
-    }
-  }
+  emitter.emit_cells(visible, placed);
   emitter.finish();
   mesh.visibility = visibility::face_graph(snapshot, *this);
   return mesh;
