@@ -146,7 +146,8 @@ Emitter::Emitter(const Mesher& mesher, const Snapshot& snapshot, bool smooth, Me
     const std::uint16_t kind = kinds_[snapshot.blocks[cell]];
     cells_[cell] = static_cast<std::uint16_t>(light::spread[snapshot.light[cell]] |
                                               (kind & Mesher::kind_occludes ? light::dark_bit : 0) |
-                                              (kind & Mesher::kind_hides ? hides_bit : 0));
+                                              (kind & Mesher::kind_hides ? hides_bit : 0) |
+                                              (kind & Mesher::kind_culls ? culls_bit : 0));
   }
 }
 
@@ -304,7 +305,11 @@ void Emitter::emit_picked(BlockPos cell, StateId state, const Block& block, cons
   for (; picked != 0; picked &= picked - 1) {
     const auto i = static_cast<std::size_t>(std::countr_zero(picked));
     const quad::Quad& quad = quads[i];
-    if (quad.cull_face != quad::never_culled && culled(at, state, block, quad.cull_face)) continue;
+    const std::uint8_t face = quad.cull_face;
+    if (face < 6 && (cells_[step(at, face)] & culls_bit) &&
+        culled_by_shape(snapshot_.blocks[step(at, face)], state, block, face)) {
+      continue;
+    }
     if (prepared[i].cube && !emits) {
       emit_cube(cell, at, quad, prepared[i]);
     } else {

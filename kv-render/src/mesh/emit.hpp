@@ -157,7 +157,8 @@ class Emitter {
   void emit_kept(kv_core::math::BlockPos cell, std::size_t at, kv_core::block::StateId state, const quad::Quad& quad,
                  const Prepared& prepared, bool fluid);
   // emit() for quads[i] prepared as prepared[i], a cached state's, for each
-  // bit i of `picked`; inline in the loop of emit_cells.
+  // bit i of `picked`, none of them hidden by an opaque neighbour; inline in
+  // the loop of emit_cells.
   [[gnu::always_inline]] inline void emit_picked(kv_core::math::BlockPos cell, kv_core::block::StateId state,
                                                  const kv_core::block::Block& block, const quad::Quad* quads,
                                                  const Prepared* prepared, std::uint32_t picked);
@@ -199,9 +200,10 @@ class Emitter {
   std::array<std::vector<vertex::BlockVertex>*, 3> lists_;  // the mesh's, by Prepared::List
   snapshot::TintCache tints_;
   // Every snapshot cell as smooth light reads it, and whether it hides the
-  // faces it touches, in a bit smooth light leaves out.
+  // faces it touches or may by its shape, in bits smooth light leaves out.
   std::array<std::uint16_t, snapshot::cell_count> cells_;
   static constexpr std::uint16_t hides_bit = 0x4000;
+  static constexpr std::uint16_t culls_bit = 0x2000;
   std::array<std::size_t, 3> written_{};  // vertices, by Prepared::List
   std::size_t quads_ = 0;
   std::size_t most_quads_;
