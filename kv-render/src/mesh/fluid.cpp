@@ -33,14 +33,15 @@ float height_factor(std::uint8_t level) { return level >= 1 && level <= 7 ? stat
 // each read once: its corners share their cells.
 class Around {
  public:
-  Around(const Registry& registry, const BlockSource& source, BlockPos centre, std::uint16_t block)
-      : block(block), registry_(registry), source_(source), centre_(centre) {}
+  Around(const Registry& registry, const FluidStates* states, const BlockSource& source, BlockPos centre,
+         std::uint16_t block)
+      : block(block), registry_(registry), states_(states), source_(source), centre_(centre) {}
 
   // Each position within one cell of the centre along every axis.
   std::uint64_t at(BlockPos pos) {
     const std::size_t slot = slot_of(pos);
     if (!(fluids_known_ >> slot & 1)) {
-      fluids_[slot] = fluid_at(registry_, source_, pos);
+      fluids_[slot] = states_ ? states_->at(source_, pos) : fluid_at(registry_, source_, pos);
       fluids_known_ |= 1u << slot;
     }
     return fluids_[slot];
@@ -70,6 +71,7 @@ class Around {
   }
 
   const Registry& registry_;
+  const FluidStates* states_;  // else fluid_at
   const BlockSource& source_;
   const BlockPos centre_;
   std::array<std::uint64_t, 27> fluids_;
@@ -143,16 +145,39 @@ std::uint64_t fluid_at(const Registry& registry, const BlockSource& source, Bloc
   return 0;
 }
 
+FluidStates::FluidStates(const Registry& registry) : registry_(registry) {
+  by_state_.resize(registry.next_state());
+  for (std::size_t state = 0; state < by_state_.size(); ++state) {
+    const auto id = static_cast<kv_core::block::StateId>(state);
+    const Block& block = registry.block_of(id);
+    if (block.shape.kind == ShapeKind::fluid) {
+      by_state_[state] = pack(registry.state_block[id], block.get(id, kv_core::block::Prop::level));
+    } else if (kv_core::physics::is_water_plant(block)) {
+      by_state_[state] = water_plant;
+    }
+  }
+}
+
+std::uint64_t FluidStates::at(const BlockSource& source, BlockPos pos) const {
+  const auto state = source.block_at(pos);
+  if (state >= by_state_.size() || by_state_[state] == water_plant) return fluid_at(registry_, source, pos);
+  return by_state_[state];
+}
+
 float corner_height(const Registry& registry, const BlockSource& source, BlockPos pos, int dx, int dz,
                     std::uint16_t block) {
-  Around around(registry, source, pos, block);
+  Around around(registry, nullptr, source, pos, block);
   return corner_height(around, pos, dx, dz);
 }
 
-void fluid_quads(const Registry& registry, const BlockSource& source, BlockPos pos, std::vector<quad::Quad>& quads) {
-  const std::uint64_t fluid = fluid_at(registry, source, pos);
+namespace {
+
+// fluid_quads, asking `states` what each cell holds if given, else fluid_at.
+void fluid_quads_from(const Registry& registry, const FluidStates* states, const BlockSource& source, BlockPos pos,
+                 std::vector<quad::Quad>& quads) {
+  const std::uint64_t fluid = states ? states->at(source, pos) : fluid_at(registry, source, pos);
   if (!fluid) return;
-  Around around(registry, source, pos, fluid_block(fluid));
+  Around around(registry, states, source, pos, fluid_block(fluid));
   const Block& block = registry.blocks[around.block];
   const auto& alternates = block.extra_textures;
   const auto still = alternates.empty() ? block.face_textures[2] : alternates[0];
@@ -216,6 +241,16 @@ void fluid_quads(const Registry& registry, const BlockSource& source, BlockPos p
     quads[i].tint = static_cast<std::uint8_t>(block.tint);
     quads[i].flags = flags;
   }
+}
+
+}  // namespace
+
+void fluid_quads(const Registry& registry, const BlockSource& source, BlockPos pos, std::vector<quad::Quad>& quads) {
+  fluid_quads_from(registry, nullptr, source, pos, quads);
+}
+
+void fluid_quads(const FluidStates& states, const BlockSource& source, BlockPos pos, std::vector<quad::Quad>& quads) {
+  fluid_quads_from(states.registry(), &states, source, pos, quads);
 }
 
 }  // namespace kv_render::mesh::fluid

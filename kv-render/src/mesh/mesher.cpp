@@ -54,6 +54,7 @@ Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
   if (count > 0 && (state_kinds_[count - 1] & kind_snow)) {
     std::fill(state_kinds_.begin() + count, state_kinds_.begin() + snapshot::unloaded, kind_empty | kind_snow);
   }
+  fluids_ = std::make_unique<const fluid::FluidStates>(*registry_);
   cache_ = std::make_unique<CacheCell[]>(count);
 }
 
@@ -130,9 +131,9 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
           const BlockPos pos = snapshot.origin() + BlockPos{x, y, z};
           if (kind & (kind_fluid | kind_water_plant)) {
             // A water plant stands in the water it finds beside or above it.
-            if (const std::uint64_t fluid = fluid::fluid_at(*registry_, snapshot, pos)) {
+            if (const std::uint64_t fluid = fluids_->at(snapshot, pos)) {
               quads.clear();
-              fluid::fluid_quads(*registry_, snapshot, pos, quads);
+              fluid::fluid_quads(*fluids_, snapshot, pos, quads);
               place_built(registry_->blocks[fluid::fluid_block(fluid)], true);
             }
           }
