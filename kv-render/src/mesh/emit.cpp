@@ -33,10 +33,11 @@ std::uint8_t brighter(std::uint8_t a, std::uint8_t b) {
 }
 
 // 0 or 1 when a coordinate lies on either side of the face's light cell, as
-// light::blend clamps it; else 2.
+// light::blend clamps it (NaN to 0); else 2. Summed from the comparisons, as
+// corners alternate sides as no branch predictor guesses.
 int light_side(float value) {
-  const float side = std::min(1.0f, std::max(0.0f, value));
-  return side == 0 ? 0 : side == 1 ? 1 : 2;
+  const bool above = value > 0;
+  return int{above} + int{above & (value < 1)};
 }
 
 // What light::blend gives for the occlusion at each corner of the face, by

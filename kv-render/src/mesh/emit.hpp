@@ -28,7 +28,8 @@ inline std::int16_t fixed(float value, float scale) {
   if (scaled >= 32767.5f) return 32767;
   const int truncated = static_cast<int>(scaled);
   const float rest = scaled - static_cast<float>(truncated);
-  return static_cast<std::int16_t>(rest >= 0.5f ? truncated + 1 : rest <= -0.5f ? truncated - 1 : truncated);
+  // Added as bits, not chosen by branches: the rest is a coin toss.
+  return static_cast<std::int16_t>(truncated + int{rest >= 0.5f} - int{rest <= -0.5f});
 }
 
 // floor(`value` + 0.5) capped at `most`, as a byte, for a `value` of 0 or
@@ -115,7 +116,7 @@ class Emitter {
   // `at` hides the face it touches, being an opaque cube or unloaded.
   std::uint8_t hidden_faces(std::size_t at) const {
     std::uint32_t hidden = 0;
-    for (std::uint8_t face = 0; face < 6; ++face) hidden |= (cells_[step(at, face)] & hides_bit ? 1u : 0u) << face;
+    for (std::uint8_t face = 0; face < 6; ++face) hidden |= std::uint32_t{(cells_[step(at, face)] & hides_bit) != 0} << face;
     return static_cast<std::uint8_t>(hidden);
   }
 
@@ -169,8 +170,10 @@ class Emitter {
                                                const Prepared& prepared);
   // R | G << 8 | B << 16: the biome's, or snow's for an overlay under snow.
   std::uint32_t tint_of(kv_core::math::BlockPos cell, std::size_t at, const quad::Quad& quad) {
-    const bool snowed = (quad.flags & quad::flag::overlay) &&
-                        (kinds_[snapshot_.blocks[step(at, kv_core::math::Face::up)]] & Mesher::kind_snow);
+    // Both halves read, not one after the other: overlays and the quads
+    // under them alternate as no branch predictor guesses.
+    const bool snowed = bool{(quad.flags & quad::flag::overlay) != 0} &
+                        bool{(kinds_[snapshot_.blocks[step(at, kv_core::math::Face::up)]] & Mesher::kind_snow) != 0};
     return snowed ? snow_color : snapshot_.tint(tints_, quad.tint, cell.x, cell.z);
   }
   static constexpr std::uint32_t snow_color = 240 | 246 << 8 | 255 << 16;
