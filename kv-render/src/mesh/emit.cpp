@@ -143,6 +143,10 @@ Emitter::Emitter(const Mesher& mesher, const Snapshot& snapshot, bool smooth, Me
       smooth_(smooth),
       lists_{&out.solid, &out.cutout, &out.translucent},
       most_quads_(mesher.settings().max_quads) {
+  for (std::size_t list = 0; list < 3; ++list) {
+    sizes_[list] = lists_[list]->size();
+    data_[list] = lists_[list]->data();
+  }
   for (std::size_t cell = 0; cell < snapshot::cell_count; ++cell) {
     const std::uint16_t kind = kinds_[snapshot.blocks[cell]];
     cells_[cell] = static_cast<std::uint16_t>(light::spread[snapshot.light[cell]] |
@@ -153,17 +157,19 @@ Emitter::Emitter(const Mesher& mesher, const Snapshot& snapshot, bool smooth, Me
 }
 
 void Emitter::expect(const std::array<std::size_t, 3>& vertices) {
-  for (std::size_t list = 0; list < 3; ++list) {
-    lists_[list]->resize(std::max(lists_[list]->size(), written_[list] + vertices[list]));
-  }
+  for (std::size_t list = 0; list < 3; ++list) resize(list, std::max(sizes_[list], written_[list] + vertices[list]));
 }
 
 void Emitter::finish() {
-  for (std::size_t list = 0; list < 3; ++list) lists_[list]->resize(written_[list]);
+  for (std::size_t list = 0; list < 3; ++list) resize(list, written_[list]);
 }
 
-void Emitter::grow(std::size_t list, std::size_t least) {
-  lists_[list]->resize(std::max(least, 2 * lists_[list]->size()));
+void Emitter::grow(std::size_t list, std::size_t least) { resize(list, std::max(least, 2 * sizes_[list])); }
+
+void Emitter::resize(std::size_t list, std::size_t size) {
+  lists_[list]->resize(size);
+  sizes_[list] = size;
+  data_[list] = lists_[list]->data();
 }
 
 bool Emitter::culled_by_shape(StateId next, StateId state, const Block& block, std::uint8_t face) const {
@@ -299,9 +305,8 @@ void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad
   }
 }
 
-void Emitter::emit_picked(BlockPos cell, StateId state, const Block& block, const quad::Quad* quads,
+void Emitter::emit_picked(BlockPos cell, std::size_t at, StateId state, const Block& block, const quad::Quad* quads,
                           const Prepared* prepared, std::uint32_t picked) {
-  const std::size_t at = Snapshot::index(cell);
   const bool emits = kinds_[state] & Mesher::kind_emits;
   for (; picked != 0; picked &= picked - 1) {
     const auto i = static_cast<std::size_t>(std::countr_zero(picked));
@@ -393,7 +398,7 @@ void Emitter::emit_cells(std::span<const Visible> cells, std::span<const Placed>
     const Mesher::CacheCell& cached = cache[cell.state];
     // The quads whose neighbour does not hide them, picked by bits: whether
     // a face is hidden is a coin toss the branch predictor loses.
-    emit_picked(pos, cell.state, *cached.block, cached.quads.data(), cached.prepared.data(),
+    emit_picked(pos, cell.at, cell.state, *cached.block, cached.quads.data(), cached.prepared.data(),
                 cached.left[cell.hidden].quads);
     for (std::size_t i = 32; i < cached.quads.size(); ++i) {
       const std::uint8_t face = cached.quads[i].cull_face;

@@ -116,7 +116,9 @@ class Emitter {
   // `at` hides the face it touches, being an opaque cube or unloaded.
   std::uint8_t hidden_faces(std::size_t at) const {
     std::uint32_t hidden = 0;
-    for (std::uint8_t face = 0; face < 6; ++face) hidden |= std::uint32_t{(cells_[step(at, face)] & hides_bit) != 0} << face;
+    for (std::uint8_t face = 0; face < 6; ++face) {
+      hidden |= std::uint32_t{(cells_[step(at, face)] & hides_bit) != 0} << face;
+    }
     return static_cast<std::uint8_t>(hidden);
   }
 
@@ -160,9 +162,10 @@ class Emitter {
   // emit() for quads[i] prepared as prepared[i], a cached state's, for each
   // bit i of `picked`, none of them hidden by an opaque neighbour; inline in
   // the loop of emit_cells.
-  [[gnu::always_inline]] inline void emit_picked(kv_core::math::BlockPos cell, kv_core::block::StateId state,
-                                                 const kv_core::block::Block& block, const quad::Quad* quads,
-                                                 const Prepared* prepared, std::uint32_t picked);
+  [[gnu::always_inline]] inline void emit_picked(kv_core::math::BlockPos cell, std::size_t at,
+                                                 kv_core::block::StateId state, const kv_core::block::Block& block,
+                                                 const quad::Quad* quads, const Prepared* prepared,
+                                                 std::uint32_t picked);
   // The same for a Prepared::cube quad of a state that gives off no light,
   // lit straight from the corners' sums; inline in the loop of emit_picked,
   // where most quads meet it.
@@ -182,11 +185,12 @@ class Emitter {
   vertex::BlockVertex* room(Prepared::List list, std::size_t count) {
     const auto index = static_cast<std::size_t>(list);
     const std::size_t written = written_[index];
-    if (written + count > lists_[index]->size()) grow(index, written + count);
+    if (written + count > sizes_[index]) grow(index, written + count);
     written_[index] = written + count;
-    return lists_[index]->data() + written;
+    return data_[index] + written;
   }
   void grow(std::size_t list, std::size_t least);
+  void resize(std::size_t list, std::size_t size);
   // False, with one warning a mesh, once the section holds its most quads.
   bool room_for_quad() {
     if (quads_ >= most_quads_) return warn_full();
@@ -208,6 +212,9 @@ class Emitter {
   static constexpr std::uint16_t hides_bit = 0x4000;
   static constexpr std::uint16_t culls_bit = 0x2000;
   std::array<std::size_t, 3> written_{};  // vertices, by Prepared::List
+  // The lists' sizes and data while they are written, by Prepared::List.
+  std::array<std::size_t, 3> sizes_{};
+  std::array<vertex::BlockVertex*, 3> data_{};
   std::size_t quads_ = 0;
   std::size_t most_quads_;
 };
