@@ -92,10 +92,11 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
   // First the cells with quads to emit and about how many vertices each list
   // takes, so that the lists are sized once.
   std::vector<Visible> visible;
-  visible.reserve(1024);
+  visible.reserve(16 * 16 * 16);  // one a cell at most: never grown
   std::array<std::size_t, 3> expected{};
   std::vector<Placed> placed;
   std::vector<quad::Quad> quads;
+  visibility::OpenRows open;  // for the mask
   const auto place = [&](const Block& block, const quad::Quad& quad, const Prepared& prepared, bool fluid) -> Placed& {
     // A section with such quads has some dozens to hundreds: growing from
     // one would copy them over and over.
@@ -111,10 +112,13 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
       // The row's cells with something to mesh, walked by their bits: air
       // and blocks alternate along a row as a branch predictor cannot guess.
       const std::size_t row = Snapshot::index(0, y, z);
-      std::uint32_t cells = 0;
+      std::uint32_t cells = 0, open_cells = 0;
       for (std::size_t x = 0; x < 16; ++x) {
-        cells |= std::uint32_t{!(state_kinds_[snapshot.blocks[row + x]] & kind_empty)} << x;
+        const std::uint16_t kind = state_kinds_[snapshot.blocks[row + x]];
+        cells |= std::uint32_t{!(kind & kind_empty)} << x;
+        open_cells |= std::uint32_t{!(kind & kind_opaque_cube)} << x;
       }
+      open[static_cast<std::size_t>(y * 16 + z)] = open_cells;
       for (; cells != 0; cells &= cells - 1) {
         const int x = std::countr_zero(cells);
         const std::size_t at = row + static_cast<std::size_t>(x);
@@ -179,7 +183,7 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
   emitter.expect(expected);
   emitter.emit_cells(visible, placed);
   emitter.finish();
-  mesh.visibility = visibility::face_graph(snapshot, *this);
+  mesh.visibility = visibility::face_graph(open);
   return mesh;
 }
 
