@@ -135,7 +135,7 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
           const BlockPos pos = snapshot.origin() + BlockPos{x, y, z};
           if (kind & (kind_fluid | kind_water_plant)) {
             // A water plant stands in the water it finds beside or above it.
-            if (const std::uint64_t fluid = fluids_->at(snapshot, pos)) {
+            if (const std::uint64_t fluid = fluids_->at(state, snapshot, pos)) {
               quads.clear();
               fluid::fluid_quads(*fluids_, snapshot, pos, quads);
               place_built(registry_->blocks[fluid::fluid_block(fluid)], true);

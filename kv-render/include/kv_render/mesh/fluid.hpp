@@ -14,6 +14,10 @@ namespace kv_core::registry {
 struct Registry;
 }
 
+namespace kv_render::mesh::snapshot {
+class Snapshot;
+}
+
 namespace kv_render::mesh::fluid {
 
 // The fluid a cell holds, packed: bit 0 set when it holds one, bits 16..31
@@ -32,8 +36,12 @@ class FluidStates {
   explicit FluidStates(const kv_core::registry::Registry& registry);
 
   const kv_core::registry::Registry& registry() const { return registry_; }
-  // What fluid_at gives.
-  std::uint64_t at(const kv_core::world::BlockSource& source, kv_core::math::BlockPos pos) const;
+  // What fluid_at gives for the cell at `pos`, which holds `state`.
+  std::uint64_t at(kv_core::block::StateId state, const kv_core::world::BlockSource& source,
+                   kv_core::math::BlockPos pos) const {
+    if (state < by_state_.size() && by_state_[state] != water_plant) return by_state_[state];
+    return fluid_at(registry_, source, pos);
+  }
 
  private:
   // Set in place of a packed fluid, which never has bit 1 set.
@@ -51,8 +59,8 @@ float corner_height(const kv_core::registry::Registry& registry, const kv_core::
 // fluid. Every quad is flat-lit and never culled.
 void fluid_quads(const kv_core::registry::Registry& registry, const kv_core::world::BlockSource& source,
                  kv_core::math::BlockPos pos, std::vector<quad::Quad>& quads);
-// The same, asking `states` what each cell holds.
-void fluid_quads(const FluidStates& states, const kv_core::world::BlockSource& source, kv_core::math::BlockPos pos,
+// The same in a snapshot, asking `states` what each cell holds.
+void fluid_quads(const FluidStates& states, const snapshot::Snapshot& snapshot, kv_core::math::BlockPos pos,
                  std::vector<quad::Quad>& quads);
 
 }  // namespace kv_render::mesh::fluid
