@@ -69,20 +69,24 @@ inline constexpr std::uint16_t dark_bit = 0x8000;
 // level instead of its own. All four corners at once, a lane each.
 inline CornerSums sum_corners(const std::array<std::uint16_t, 9>& cells) {
   constexpr std::uint64_t lanes = CornerSums::lanes, levels = 0x0F0F * lanes;
-  const auto by_corner = [&](std::size_t a, std::size_t b, std::size_t c, std::size_t d) {
-    return std::uint64_t{cells[a]} | std::uint64_t{cells[b]} << 16 | std::uint64_t{cells[c]} << 32 |
-           std::uint64_t{cells[d]} << 48;
-  };
-  const std::uint64_t centre = cells[4] * lanes;
-  const std::uint64_t u_side = by_corner(1, 1, 7, 7), v_side = by_corner(3, 5, 3, 5);
-  const std::uint64_t diagonal = by_corner(0, 2, 6, 8);
+  const auto cell = [&](std::size_t i) { return std::uint64_t{cells[i]}; };
+  const std::uint64_t centre = cell(4) * lanes;
+  // Corners 0, 1 share their u side, as 2, 3 do; 0, 2 their v side, as 1, 3:
+  // a multiplication copies a lane into the next.
+  const std::uint64_t u_side = (cell(1) | cell(7) << 32) * 0x10001, v_side = (cell(3) | cell(5) << 16) * 0x100000001;
+  const std::uint64_t diagonal = cell(0) | cell(2) << 16 | cell(6) << 32 | cell(8) << 48;
+  CornerSums sums;
+  if (!((centre | u_side | v_side | diagonal) & dark_bit * lanes)) {
+    // No cell dark, as under most faces: none lends the centre's level.
+    sums.levels = (centre & levels) + (u_side & levels) + (v_side & levels) + (diagonal & levels);
+    return sums;
+  }
   const std::uint64_t u_dark = u_side >> 15 & lanes, v_dark = v_side >> 15 & lanes;
   const std::uint64_t diagonal_dark = (diagonal >> 15 & lanes) | (u_dark & v_dark);
   const auto lent = [&](std::uint64_t side, std::uint64_t dark) {
     const std::uint64_t centre_lanes = dark * 0xFFFF;
     return ((side & ~centre_lanes) | (centre & centre_lanes)) & levels;
   };
-  CornerSums sums;
   sums.levels = (centre & levels) + lent(u_side, u_dark) + lent(v_side, v_dark) + lent(diagonal, diagonal_dark);
   sums.dark = (centre >> 15 & lanes) | u_dark << 1 | v_dark << 2 | diagonal_dark << 3;
   return sums;

@@ -33,10 +33,11 @@ std::uint8_t brighter(std::uint8_t a, std::uint8_t b) {
 }
 
 // 0 or 1 when a coordinate lies on either side of the face's light cell, as
-// light::blend clamps it; else 2.
+// light::blend clamps it (NaN to 0); else 2. Summed from the comparisons, as
+// corners alternate sides as no branch predictor guesses.
 int light_side(float value) {
-  const float side = std::min(1.0f, std::max(0.0f, value));
-  return side == 0 ? 0 : side == 1 ? 1 : 2;
+  const bool above = value > 0;
+  return int{above} + int{above & (value < 1)};
 }
 
 // What light::blend gives for the occlusion at each corner of the face, by
@@ -135,32 +136,40 @@ Prepared prepare(const Mesher& mesher, const Block& block, const quad::Quad& qua
 }
 
 Emitter::Emitter(const Mesher& mesher, const Snapshot& snapshot, bool smooth, Mesh& out)
-    : registry_(mesher.registry()),
+    : mesher_(mesher),
+      registry_(mesher.registry()),
       snapshot_(snapshot),
       kinds_(mesher.state_kinds_.data()),
       smooth_(smooth),
       lists_{&out.solid, &out.cutout, &out.translucent},
       most_quads_(mesher.settings().max_quads) {
+  for (std::size_t list = 0; list < 3; ++list) {
+    sizes_[list] = lists_[list]->size();
+    data_[list] = lists_[list]->data();
+  }
   for (std::size_t cell = 0; cell < snapshot::cell_count; ++cell) {
     const std::uint16_t kind = kinds_[snapshot.blocks[cell]];
     cells_[cell] = static_cast<std::uint16_t>(light::spread[snapshot.light[cell]] |
                                               (kind & Mesher::kind_occludes ? light::dark_bit : 0) |
-                                              (kind & Mesher::kind_hides ? hides_bit : 0));
+                                              (kind & Mesher::kind_hides ? hides_bit : 0) |
+                                              (kind & Mesher::kind_culls ? culls_bit : 0));
   }
 }
 
 void Emitter::expect(const std::array<std::size_t, 3>& vertices) {
-  for (std::size_t list = 0; list < 3; ++list) {
-    lists_[list]->resize(std::max(lists_[list]->size(), written_[list] + vertices[list]));
-  }
+  for (std::size_t list = 0; list < 3; ++list) resize(list, std::max(sizes_[list], written_[list] + vertices[list]));
 }
 
 void Emitter::finish() {
-  for (std::size_t list = 0; list < 3; ++list) lists_[list]->resize(written_[list]);
+  for (std::size_t list = 0; list < 3; ++list) resize(list, written_[list]);
 }
 
-void Emitter::grow(std::size_t list, std::size_t least) {
-  lists_[list]->resize(std::max(least, 2 * lists_[list]->size()));
+void Emitter::grow(std::size_t list, std::size_t least) { resize(list, std::max(least, 2 * sizes_[list])); }
+
+void Emitter::resize(std::size_t list, std::size_t size) {
+  lists_[list]->resize(size);
+  sizes_[list] = size;
+  data_[list] = lists_[list]->data();
 }
 
 bool Emitter::culled_by_shape(StateId next, StateId state, const Block& block, std::uint8_t face) const {
@@ -296,14 +305,17 @@ void Emitter::emit_kept(BlockPos cell, std::size_t at, StateId state, const quad
   }
 }
 
-void Emitter::emit_picked(BlockPos cell, StateId state, const Block& block, const quad::Quad* quads,
+void Emitter::emit_picked(BlockPos cell, std::size_t at, StateId state, const Block& block, const quad::Quad* quads,
                           const Prepared* prepared, std::uint32_t picked) {
-  const std::size_t at = Snapshot::index(cell);
   const bool emits = kinds_[state] & Mesher::kind_emits;
   for (; picked != 0; picked &= picked - 1) {
     const auto i = static_cast<std::size_t>(std::countr_zero(picked));
     const quad::Quad& quad = quads[i];
-    if (quad.cull_face != quad::never_culled && culled(at, state, block, quad.cull_face)) continue;
+    const std::uint8_t face = quad.cull_face;
+    if (face < 6 && (cells_[step(at, face)] & culls_bit) &&
+        culled_by_shape(snapshot_.blocks[step(at, face)], state, block, face)) {
+      continue;
+    }
     if (prepared[i].cube && !emits) {
       emit_cube(cell, at, quad, prepared[i]);
     } else {
@@ -371,6 +383,29 @@ void Emitter::emit_cube(BlockPos cell, std::size_t at, const quad::Quad& quad, c
     out[i].color = std::bit_cast<std::array<std::uint8_t, 4>>(colours[written.corner]);
     // Each level is at most 60 quarters: four times the pair is the two light bytes.
     out[i].light = std::bit_cast<std::array<std::uint8_t, 4>>(level(written.corner) * 4);
+  }
+}
+
+void Emitter::emit_cells(std::span<const Visible> cells, std::span<const Placed> placed) {
+  const Placed* next_placed = placed.data();
+  const Mesher::CacheCell* cache = mesher_.cache_.get();
+  for (const Visible& cell : cells) {
+    const BlockPos pos{cell.x, cell.y, cell.z};
+    for (const Placed* end = next_placed + cell.placed; next_placed != end; ++next_placed) {
+      emit(pos, cell.state, *next_placed->block, next_placed->quad, next_placed->prepared, next_placed->fluid);
+    }
+    if (!cell.cached) continue;
+    const Mesher::CacheCell& cached = cache[cell.state];
+    // The quads whose neighbour does not hide them, picked by bits: whether
+    // a face is hidden is a coin toss the branch predictor loses.
+    emit_picked(pos, cell.at, cell.state, *cached.block, cached.quads.data(), cached.prepared.data(),
+                cached.left[cell.hidden].quads);
+    for (std::size_t i = 32; i < cached.quads.size(); ++i) {
+      const std::uint8_t face = cached.quads[i].cull_face;
+      if (face >= 6 || !(cell.hidden >> face & 1)) {
+        emit(pos, cell.state, *cached.block, cached.quads[i], cached.prepared[i], false);
+      }
+    }
   }
 }
 

@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
+#include <span>
+#include <vector>
 
 namespace kv_render::mesh {
 
@@ -24,7 +28,8 @@ inline std::int16_t fixed(float value, float scale) {
   if (scaled >= 32767.5f) return 32767;
   const int truncated = static_cast<int>(scaled);
   const float rest = scaled - static_cast<float>(truncated);
-  return static_cast<std::int16_t>(rest >= 0.5f ? truncated + 1 : rest <= -0.5f ? truncated - 1 : truncated);
+  // Added as bits, not chosen by branches: the rest is a coin toss.
+  return static_cast<std::int16_t>(truncated + int{rest >= 0.5f} - int{rest <= -0.5f});
 }
 
 // floor(`value` + 0.5) capped at `most`, as a byte, for a `value` of 0 or
@@ -66,6 +71,43 @@ struct Prepared {
 
 Prepared prepare(const Mesher& mesher, const kv_core::block::Block& block, const quad::Quad& quad);
 
+struct Mesher::CacheCell {
+  std::once_flag filled;
+  std::atomic<bool> ready = false;  // set once filled: the common case skips the once-flag
+  const kv_core::block::Block* block = nullptr;
+  std::vector<quad::Quad> quads;
+  std::vector<Prepared> prepared;  // one a quad
+  bool all_cullable = true;        // every quad has a cull face
+  // What the neighbours leave of the quads, by the faces they hide (bit f:
+  // face f): which of the first 32, a bit each, and the vertices of all of
+  // them by Prepared::List.
+  struct Left {
+    std::uint32_t quads = 0;
+    std::array<std::uint32_t, 3> vertices{};
+  };
+  std::vector<Left> left;  // 64
+};
+
+// A cell of the section with quads to emit, in the order met.
+struct Visible {
+  std::uint16_t at;  // snapshot index
+  kv_core::block::StateId state;
+  std::uint8_t x, y, z;
+  std::uint8_t hidden;   // bit f: the neighbour across face f hides that face
+  bool cached;           // has the cached quads of its state, after its placed ones
+  std::uint32_t placed;  // drawn first: the next quads of the mesh's Placed
+};
+
+// A quad built at its place, of a rebuilt block or of the water in a fluid
+// cell or around a water plant, gathered ahead so that the lists are sized
+// for it too.
+struct Placed {
+  const kv_core::block::Block* block;
+  quad::Quad quad;
+  Prepared prepared;
+  bool fluid;
+};
+
 class Emitter {
  public:
   Emitter(const Mesher& mesher, const snapshot::Snapshot& snapshot, bool smooth, Mesh& out);
@@ -74,7 +116,9 @@ class Emitter {
   // `at` hides the face it touches, being an opaque cube or unloaded.
   std::uint8_t hidden_faces(std::size_t at) const {
     std::uint32_t hidden = 0;
-    for (std::uint8_t face = 0; face < 6; ++face) hidden |= (cells_[step(at, face)] & hides_bit ? 1u : 0u) << face;
+    for (std::uint8_t face = 0; face < 6; ++face) {
+      hidden |= std::uint32_t{(cells_[step(at, face)] & hides_bit) != 0} << face;
+    }
     return static_cast<std::uint8_t>(hidden);
   }
 
@@ -93,10 +137,9 @@ class Emitter {
     if (quad.cull_face != quad::never_culled && culled(at, state, block, quad.cull_face)) return;
     emit_kept(cell, at, state, quad, prepared, fluid);
   }
-  // emit() for quads[i] prepared as prepared[i], a cached state's, for each
-  // bit i of `picked`.
-  void emit_picked(kv_core::math::BlockPos cell, kv_core::block::StateId state, const kv_core::block::Block& block,
-                   const quad::Quad* quads, const Prepared* prepared, std::uint32_t picked);
+  // Every cell's quads, in order: its placed ones, the next of `placed`,
+  // then its state's cached ones that the neighbours leave.
+  void emit_cells(std::span<const Visible> cells, std::span<const Placed> placed);
 
  private:
   // The cell of index `at` is one of the section's own, so its neighbours,
@@ -116,6 +159,13 @@ class Emitter {
                        std::uint8_t face) const;
   void emit_kept(kv_core::math::BlockPos cell, std::size_t at, kv_core::block::StateId state, const quad::Quad& quad,
                  const Prepared& prepared, bool fluid);
+  // emit() for quads[i] prepared as prepared[i], a cached state's, for each
+  // bit i of `picked`, none of them hidden by an opaque neighbour; inline in
+  // the loop of emit_cells.
+  [[gnu::always_inline]] inline void emit_picked(kv_core::math::BlockPos cell, std::size_t at,
+                                                 kv_core::block::StateId state, const kv_core::block::Block& block,
+                                                 const quad::Quad* quads, const Prepared* prepared,
+                                                 std::uint32_t picked);
   // The same for a Prepared::cube quad of a state that gives off no light,
   // lit straight from the corners' sums; inline in the loop of emit_picked,
   // where most quads meet it.
@@ -123,8 +173,10 @@ class Emitter {
                                                const Prepared& prepared);
   // R | G << 8 | B << 16: the biome's, or snow's for an overlay under snow.
   std::uint32_t tint_of(kv_core::math::BlockPos cell, std::size_t at, const quad::Quad& quad) {
-    const bool snowed = (quad.flags & quad::flag::overlay) &&
-                        (kinds_[snapshot_.blocks[step(at, kv_core::math::Face::up)]] & Mesher::kind_snow);
+    // Both halves read, not one after the other: overlays and the quads
+    // under them alternate as no branch predictor guesses.
+    const bool snowed = bool{(quad.flags & quad::flag::overlay) != 0} &
+                        bool{(kinds_[snapshot_.blocks[step(at, kv_core::math::Face::up)]] & Mesher::kind_snow) != 0};
     return snowed ? snow_color : snapshot_.tint(tints_, quad.tint, cell.x, cell.z);
   }
   static constexpr std::uint32_t snow_color = 240 | 246 << 8 | 255 << 16;
@@ -133,11 +185,12 @@ class Emitter {
   vertex::BlockVertex* room(Prepared::List list, std::size_t count) {
     const auto index = static_cast<std::size_t>(list);
     const std::size_t written = written_[index];
-    if (written + count > lists_[index]->size()) grow(index, written + count);
+    if (written + count > sizes_[index]) grow(index, written + count);
     written_[index] = written + count;
-    return lists_[index]->data() + written;
+    return data_[index] + written;
   }
   void grow(std::size_t list, std::size_t least);
+  void resize(std::size_t list, std::size_t size);
   // False, with one warning a mesh, once the section holds its most quads.
   bool room_for_quad() {
     if (quads_ >= most_quads_) return warn_full();
@@ -146,6 +199,7 @@ class Emitter {
   }
   bool warn_full();
 
+  const Mesher& mesher_;
   const kv_core::registry::Registry& registry_;
   const snapshot::Snapshot& snapshot_;
   const std::uint16_t* kinds_;  // the mesher's, by state
@@ -153,10 +207,14 @@ class Emitter {
   std::array<std::vector<vertex::BlockVertex>*, 3> lists_;  // the mesh's, by Prepared::List
   snapshot::TintCache tints_;
   // Every snapshot cell as smooth light reads it, and whether it hides the
-  // faces it touches, in a bit smooth light leaves out.
+  // faces it touches or may by its shape, in bits smooth light leaves out.
   std::array<std::uint16_t, snapshot::cell_count> cells_;
   static constexpr std::uint16_t hides_bit = 0x4000;
+  static constexpr std::uint16_t culls_bit = 0x2000;
   std::array<std::size_t, 3> written_{};  // vertices, by Prepared::List
+  // The lists' sizes and data while they are written, by Prepared::List.
+  std::array<std::size_t, 3> sizes_{};
+  std::array<vertex::BlockVertex*, 3> data_{};
   std::size_t quads_ = 0;
   std::size_t most_quads_;
 };

@@ -2,6 +2,7 @@
 
 #include "kv_core/physics.hpp"
 #include "kv_core/registry.hpp"
+#include "kv_render/mesh/snapshot.hpp"
 
 #include <glm/geometric.hpp>
 
@@ -30,17 +31,20 @@ std::uint64_t pack(kv_core::block::BlockId block, std::uint8_t level) {
 float height_factor(std::uint8_t level) { return level >= 1 && level <= 7 ? static_cast<float>(8 - level) / 9 : full; }
 
 // What the surface of one fluid cell reads of the 3 × 3 × 3 cells around it,
-// each read once: its corners share their cells.
+// each read once: its corners share their cells. `Source` is a BlockSource,
+// or a snapshot, whose reads then need no virtual call.
+template <class Source>
 class Around {
  public:
-  Around(const Registry& registry, const BlockSource& source, BlockPos centre, std::uint16_t block)
-      : block(block), registry_(registry), source_(source), centre_(centre) {}
+  Around(const Registry& registry, const FluidStates* states, const Source& source, BlockPos centre,
+         std::uint16_t block)
+      : block(block), registry_(registry), states_(states), source_(source), centre_(centre) {}
 
   // Each position within one cell of the centre along every axis.
   std::uint64_t at(BlockPos pos) {
     const std::size_t slot = slot_of(pos);
     if (!(fluids_known_ >> slot & 1)) {
-      fluids_[slot] = fluid_at(registry_, source_, pos);
+      fluids_[slot] = states_ ? states_->at(source_.block_at(pos), source_, pos) : fluid_at(registry_, source_, pos);
       fluids_known_ |= 1u << slot;
     }
     return fluids_[slot];
@@ -70,7 +74,8 @@ class Around {
   }
 
   const Registry& registry_;
-  const BlockSource& source_;
+  const FluidStates* states_;  // else fluid_at
+  const Source& source_;
   const BlockPos centre_;
   std::array<std::uint64_t, 27> fluids_;
   std::array<std::uint32_t, 27> flags_;
@@ -80,7 +85,8 @@ class Around {
 // The surface slopes down toward lower neighbours and toward open cells over
 // a lower fluid, where it spills. A neighbour's cell below counts as though
 // it were raised by a full cell: d = c - h_below + 8/9.
-vec2 flow(Around& around, BlockPos pos, float own) {
+template <class Source>
+vec2 flow(Around<Source>& around, BlockPos pos, float own) {
   vec2 f(0);
   const auto pull = [&](Face side, vec2 direction) {
     const BlockPos next = kv_core::math::neighbour(pos, side);
@@ -109,7 +115,8 @@ quad::Quad make(const std::array<vec3, 4>& corners, const std::array<vec2, 4>& u
 }
 
 // The height of the surface at one top corner of the cell at the centre.
-float corner_height(Around& around, BlockPos pos, int dx, int dz) {
+template <class Source>
+float corner_height(Around<Source>& around, BlockPos pos, int dx, int dz) {
   float sum = 0;
   float total = 0;
   for (const BlockPos cell : {pos, pos + BlockPos(dx, 0, 0), pos + BlockPos(0, 0, dz), pos + BlockPos(dx, 0, dz)}) {
@@ -143,16 +150,34 @@ std::uint64_t fluid_at(const Registry& registry, const BlockSource& source, Bloc
   return 0;
 }
 
+FluidStates::FluidStates(const Registry& registry) : registry_(registry) {
+  by_state_.resize(registry.next_state());
+  for (std::size_t state = 0; state < by_state_.size(); ++state) {
+    const auto id = static_cast<kv_core::block::StateId>(state);
+    const Block& block = registry.block_of(id);
+    if (block.shape.kind == ShapeKind::fluid) {
+      by_state_[state] = pack(registry.state_block[id], block.get(id, kv_core::block::Prop::level));
+    } else if (kv_core::physics::is_water_plant(block)) {
+      by_state_[state] = water_plant;
+    }
+  }
+}
+
 float corner_height(const Registry& registry, const BlockSource& source, BlockPos pos, int dx, int dz,
                     std::uint16_t block) {
-  Around around(registry, source, pos, block);
+  Around<BlockSource> around(registry, nullptr, source, pos, block);
   return corner_height(around, pos, dx, dz);
 }
 
-void fluid_quads(const Registry& registry, const BlockSource& source, BlockPos pos, std::vector<quad::Quad>& quads) {
-  const std::uint64_t fluid = fluid_at(registry, source, pos);
+namespace {
+
+// fluid_quads, asking `states` what each cell holds if given, else fluid_at.
+template <class Source>
+void fluid_quads_from(const Registry& registry, const FluidStates* states, const Source& source, BlockPos pos,
+                      std::vector<quad::Quad>& quads) {
+  const std::uint64_t fluid = states ? states->at(source.block_at(pos), source, pos) : fluid_at(registry, source, pos);
   if (!fluid) return;
-  Around around(registry, source, pos, fluid_block(fluid));
+  Around<Source> around(registry, states, source, pos, fluid_block(fluid));
   const Block& block = registry.blocks[around.block];
   const auto& alternates = block.extra_textures;
   const auto still = alternates.empty() ? block.face_textures[2] : alternates[0];
@@ -216,6 +241,17 @@ void fluid_quads(const Registry& registry, const BlockSource& source, BlockPos p
     quads[i].tint = static_cast<std::uint8_t>(block.tint);
     quads[i].flags = flags;
   }
+}
+
+}  // namespace
+
+void fluid_quads(const Registry& registry, const BlockSource& source, BlockPos pos, std::vector<quad::Quad>& quads) {
+  fluid_quads_from(registry, nullptr, source, pos, quads);
+}
+
+void fluid_quads(const FluidStates& states, const snapshot::Snapshot& snapshot, BlockPos pos,
+                 std::vector<quad::Quad>& quads) {
+  fluid_quads_from(states.registry(), &states, snapshot, pos, quads);
 }
 
 }  // namespace kv_render::mesh::fluid

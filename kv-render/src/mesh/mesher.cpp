@@ -22,47 +22,6 @@ using kv_core::block::StateId;
 using kv_core::math::BlockPos;
 using snapshot::Snapshot;
 
-struct Mesher::CacheCell {
-  std::once_flag filled;
-  std::atomic<bool> ready = false;  // set once filled: the common case skips the once-flag
-  const Block* block = nullptr;
-  std::vector<quad::Quad> quads;
-  std::vector<Prepared> prepared;  // one a quad
-  bool all_cullable = true;        // every quad has a cull face
-  // What the neighbours leave of the quads, by the faces they hide (bit f:
-  // face f): which of the first 32, a bit each, and the vertices of all of
-  // them by Prepared::List.
-  struct Left {
-    std::uint32_t quads = 0;
-    std::array<std::uint32_t, 3> vertices{};
-  };
-  std::vector<Left> left;  // 64
-};
-
-namespace {
-
-// A cell of the section with quads to emit, in the order met.
-struct Visible {
-  std::uint16_t at;  // snapshot index
-  StateId state;
-  std::uint8_t x, y, z;
-  std::uint8_t hidden;  // bit f: the neighbour across face f hides that face
-  bool cached;          // has the cached quads of its state, after its placed ones
-  std::uint32_t placed;  // drawn first: the next quads of the mesh's Placed
-};
-
-// A quad built at its place, of a rebuilt block or of the water in a fluid
-// cell or around a water plant, gathered ahead so that the lists are sized
-// for it too.
-struct Placed {
-  const Block* block;
-  quad::Quad quad;
-  Prepared prepared;
-  bool fluid;
-};
-
-}  // namespace
-
 Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
                std::shared_ptr<const std::vector<textures::mips::Alpha>> alpha, MesherSettings settings)
     : registry_(std::move(registry)), alpha_(std::move(alpha)), settings_(settings) {
@@ -95,6 +54,7 @@ Mesher::Mesher(std::shared_ptr<const kv_core::registry::Registry> registry,
   if (count > 0 && (state_kinds_[count - 1] & kind_snow)) {
     std::fill(state_kinds_.begin() + count, state_kinds_.begin() + snapshot::unloaded, kind_empty | kind_snow);
   }
+  fluids_ = std::make_unique<const fluid::FluidStates>(*registry_);
   cache_ = std::make_unique<CacheCell[]>(count);
 }
 
@@ -132,10 +92,11 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
   // First the cells with quads to emit and about how many vertices each list
   // takes, so that the lists are sized once.
   std::vector<Visible> visible;
-  visible.reserve(1024);
+  visible.reserve(16 * 16 * 16);  // one a cell at most: never grown
   std::array<std::size_t, 3> expected{};
   std::vector<Placed> placed;
   std::vector<quad::Quad> quads;
+  visibility::OpenRows open;  // for the mask
   const auto place = [&](const Block& block, const quad::Quad& quad, const Prepared& prepared, bool fluid) -> Placed& {
     // A section with such quads has some dozens to hundreds: growing from
     // one would copy them over and over.
@@ -151,10 +112,13 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
       // The row's cells with something to mesh, walked by their bits: air
       // and blocks alternate along a row as a branch predictor cannot guess.
       const std::size_t row = Snapshot::index(0, y, z);
-      std::uint32_t cells = 0;
+      std::uint32_t cells = 0, open_cells = 0;
       for (std::size_t x = 0; x < 16; ++x) {
-        cells |= std::uint32_t{!(state_kinds_[snapshot.blocks[row + x]] & kind_empty)} << x;
+        const std::uint16_t kind = state_kinds_[snapshot.blocks[row + x]];
+        cells |= std::uint32_t{!(kind & kind_empty)} << x;
+        open_cells |= std::uint32_t{!(kind & kind_opaque_cube)} << x;
       }
+      open[static_cast<std::size_t>(y * 16 + z)] = open_cells;
       for (; cells != 0; cells &= cells - 1) {
         const int x = std::countr_zero(cells);
         const std::size_t at = row + static_cast<std::size_t>(x);
@@ -171,9 +135,9 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
           const BlockPos pos = snapshot.origin() + BlockPos{x, y, z};
           if (kind & (kind_fluid | kind_water_plant)) {
             // A water plant stands in the water it finds beside or above it.
-            if (const std::uint64_t fluid = fluid::fluid_at(*registry_, snapshot, pos)) {
+            if (const std::uint64_t fluid = fluids_->at(state, snapshot, pos)) {
               quads.clear();
-              fluid::fluid_quads(*registry_, snapshot, pos, quads);
+              fluid::fluid_quads(*fluids_, snapshot, pos, quads);
               place_built(registry_->blocks[fluid::fluid_block(fluid)], true);
             }
           }
@@ -217,28 +181,9 @@ Mesh Mesher::mesh(const Snapshot& snapshot, bool smooth) const {
   }
 
   emitter.expect(expected);
-  const Placed* next_placed = placed.data();
-  for (const Visible& cell : visible) {
-    const BlockPos pos{cell.x, cell.y, cell.z};
-    for (const Placed* end = next_placed + cell.placed; next_placed != end; ++next_placed) {
-      emitter.emit(pos, cell.state, *next_placed->block, next_placed->quad, next_placed->prepared, next_placed->fluid);
-    }
-    if (!cell.cached) continue;
-    const CacheCell& cached_cell = cache_[cell.state];
-    const auto emit = [&](std::size_t i) {
-      emitter.emit(pos, cell.state, *cached_cell.block, cached_cell.quads[i], cached_cell.prepared[i], false);
-    };
-    // The quads whose neighbour does not hide them, picked by bits: whether
-    // a face is hidden is a coin toss the branch predictor loses.
-    emitter.emit_picked(pos, cell.state, *cached_cell.block, cached_cell.quads.data(), cached_cell.prepared.data(),
-                        cached_cell.left[cell.hidden].quads);
-    for (std::size_t i = 32; i < cached_cell.quads.size(); ++i) {
-      const std::uint8_t face = cached_cell.quads[i].cull_face;
-      if (face >= 6 || !(cell.hidden >> face & 1)) emit(i);
-    }
-  }
+  emitter.emit_cells(visible, placed);
   emitter.finish();
-  mesh.visibility = visibility::face_graph(snapshot, *this);
+  mesh.visibility = visibility::face_graph(open);
   return mesh;
 }
 

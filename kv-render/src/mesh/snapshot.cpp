@@ -90,13 +90,6 @@ Snapshot Snapshot::empty(BlockPos section, std::uint8_t biome) {
   return snapshot;
 }
 
-StateId Snapshot::block_at(BlockPos pos) const {
-  const StateId id = state(pos - origin());
-  return id == unloaded ? 0 : id;
-}
-
-bool Snapshot::loaded(BlockPos pos) const { return state(pos - origin()) != unloaded; }
-
 const kv_core::blockentity::BlockEntity* Snapshot::entity(BlockPos local) const {
   const auto found = entities.find(local);
   return found == entities.end() ? nullptr : &found->second;

@@ -28,16 +28,19 @@ struct Run {
 }  // namespace
 
 std::uint64_t face_graph(const snapshot::Snapshot& snapshot, const Mesher& mesher) {
-  // The open cells not yet reached, as bit x of row y × 16 + z; the regions
-  // are filled a run along x at a time.
-  std::array<std::uint32_t, 256> open;
+  OpenRows open;
   for (std::size_t row = 0; row < 256; ++row) {
     std::size_t at = snapshot::Snapshot::index(0, static_cast<int>(row >> 4), static_cast<int>(row & 15));
     std::uint32_t cells = 0;
     for (std::uint32_t x = 0; x < 16; ++x, ++at) cells |= std::uint32_t{!mesher.opaque_cube(snapshot.blocks[at])} << x;
     open[row] = cells;
   }
+  return face_graph(open);
+}
 
+std::uint64_t face_graph(OpenRows open) {
+  // `open` keeps the open cells not yet reached; the regions are filled a
+  // run along x at a time.
   std::uint64_t mask = 0;
   std::array<Run, 2048> stack;  // at most eight runs a row, each pushed once
   const auto take = [&](std::size_t row, std::uint32_t bit, std::size_t& depth) {

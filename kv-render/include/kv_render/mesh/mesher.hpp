@@ -28,6 +28,9 @@ struct Registry;
 namespace kv_render::mesh::snapshot {
 class Snapshot;
 }
+namespace kv_render::mesh::fluid {
+class FluidStates;
+}
 
 namespace kv_render::mesh {
 
@@ -93,6 +96,7 @@ class Mesher {
   MesherSettings settings_;
   // By state, every 16-bit id: the hot loops read it unchecked.
   std::vector<std::uint16_t> state_kinds_;
+  std::unique_ptr<const fluid::FluidStates> fluids_;
   // One cell a state, each filled once under its own once-flag; shared by
   // every thread that meshes.
   std::unique_ptr<CacheCell[]> cache_;

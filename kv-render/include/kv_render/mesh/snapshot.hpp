@@ -82,9 +82,12 @@ class Snapshot final : public kv_core::world::BlockSource {
 
   // World positions: the stored state with `unloaded` read as air; air
   // outside the border.
-  StateId block_at(BlockPos pos) const override;
+  StateId block_at(BlockPos pos) const override {
+    const StateId id = state(pos - origin());
+    return id == unloaded ? 0 : id;
+  }
   // Outside the border everything counts as loaded.
-  bool loaded(BlockPos pos) const override;
+  bool loaded(BlockPos pos) const override { return state(pos - origin()) != unloaded; }
 
   // Local cells, read as stored: `unloaded` stays; air and open sky outside.
   StateId state(BlockPos local) const { return holds(local) ? blocks[index(local)] : 0; }
