@@ -1,8 +1,9 @@
 #pragma once
 
 // The scene pass: what a world frame draws into the renderer's dynamic
-// batches, and what it tells the frame about the view. For now it draws
-// nothing: a world frame shows only its clear colour.
+// batches (sky, entities, particles, section extras, overlays, the hand,
+// clouds and the rain curtain), and what it tells the frame about the view.
+// It fills CPU-side lists only; the frame uploads and draws them.
 
 #include "kv_core/entity.hpp"
 #include "kv_core/math.hpp"
