@@ -3,6 +3,7 @@
 #include "kv_render/dynamic.hpp"
 #include "kv_render/env/day.hpp"
 #include "kv_render/paint.hpp"
+#include "kv_render/particle_kinds.hpp"
 #include "kv_render/renderer.hpp"
 #include "kv_test/block_world.hpp"
 #include "matrices.hpp"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <variant>
 
@@ -301,6 +304,81 @@ TEST_F(ScenePass, ABurningPlayerSeesFlamesInBothLowerCorners) {
 
   player.flags = 0;
   EXPECT_TRUE(pass().paints.empty());
+}
+
+}  // namespace
+}  // namespace kv_render_test
+
+namespace kv_render_test {
+namespace {
+
+// A torch hung on the wall to its north: `face` wall, `facing` north.
+kv_core::block::StateId north_wall_torch(const kv_core::registry::Registry& registry) {
+  using kv_core::block::Prop;
+  const kv_core::block::Block& torch = registry.block_of(registry.state("torch"));
+  for (kv_core::block::StateId state = torch.first_state; state < torch.first_state + torch.state_count; ++state)
+    if (torch.get(state, Prop::face) == 1 && torch.get(state, Prop::facing) == 2 && torch.get(state, Prop::lit) == 1)
+      return state;
+  ADD_FAILURE() << "no lit north wall torch";
+  return 0;
+}
+
+class SceneEmitters : public ScenePass {
+ protected:
+  // Meshing finished (bounded), so no section changes under the test.
+  void SetUp() override {
+    offscreen.options.render_distance = 2;  // fewer sections to wait for
+    for (int frame = 0; frame < 2000; ++frame) {
+      pass(1.0, 0);
+      if (renderer().world.in_flight == 0 && renderer().world.dirty.empty()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(renderer().world.in_flight, 0u);
+  }
+
+  // The pass with one emitter of `kind` at `pos` and no other in the world.
+  void pass_with_emitter(kv_core::math::BlockPos pos, std::uint8_t kind, kv_core::block::StateId state = 0) {
+    auto& sections = renderer().world.sections;
+    for (auto it = sections.begin(); it != sections.end(); ++it) it.value().mesh.extras.emitters.clear();
+    const kv_core::math::BlockPos section{pos.x >> 4, pos.y >> 4, pos.z >> 4};
+    renderer().world.sections[section].mesh.extras.emitters = {{pos, state, kind}};
+    pass(1.0, 0.1);
+  }
+};
+
+TEST_F(SceneEmitters, ANorthWallTorchFlamesOutFromItsWall) {
+  const kv_core::math::BlockPos torch{12, 66, -10};
+  const kv_core::block::StateId state = north_wall_torch(*offscreen.scene.registry);
+  const auto& list = renderer().scene_state.particles.list;
+  const auto is_flame = [](const kv_render::particles::Particle& particle) {
+    return &particle.kind() == kv_render::particles::find_kind("small_flame");
+  };
+  for (int frame = 0; frame < 200 && std::none_of(list.begin(), list.end(), is_flame); ++frame)
+    pass_with_emitter(torch, 0, state);
+  const auto flame = std::find_if(list.begin(), list.end(), is_flame);
+  ASSERT_NE(flame, list.end());
+  const auto& first = *flame;
+  // Spread 0.02 and one tenth of a second of drift.
+  EXPECT_NEAR(first.position.x, torch.x + 0.5, 0.05);
+  EXPECT_NEAR(first.position.z, torch.z + 0.7, 0.05);
+  EXPECT_NEAR(first.position.y, torch.y + 0.80625, 0.1);
+}
+
+TEST_F(SceneEmitters, AFarEmitterOrNoEmittersTakeNoDraw) {
+  const struct {
+    const char* name;
+    kv_core::math::BlockPos pos;
+    std::uint8_t particles;
+    bool draws;
+  } cases[] = {{"near", {12, 66, -10}, 2, true},
+               {"25 blocks away", {35, 66, -11}, 2, false},
+               {"particles at none", {12, 66, -10}, 0, false}};
+  for (const auto& c : cases) {
+    offscreen.options.particles = c.particles;
+    const std::uint64_t before = renderer().scene_state.particles.rng;
+    pass_with_emitter(c.pos, 3);
+    EXPECT_EQ(renderer().scene_state.particles.rng != before, c.draws) << c.name;
+  }
 }
 
 }  // namespace
