@@ -3,9 +3,11 @@
 #include "kv_render/dynamic.hpp"
 #include "kv_render/env/day.hpp"
 #include "kv_render/paint.hpp"
+#include "kv_render/paint_math.hpp"
 #include "kv_render/particle_kinds.hpp"
 #include "kv_render/renderer.hpp"
 #include "kv_test/block_world.hpp"
+#include "kv_test/mesh_world.hpp"
 #include "matrices.hpp"
 #include "offscreen_scene.hpp"
 
@@ -241,6 +243,52 @@ TEST_F(ScenePass, RainAboveAHundredthDrawsTheCurtainOnlyWithWeather) {
     dimension.has_weather = c.weather;
     pass();
     EXPECT_EQ(quads_of_kind(renderer().overlays, kv_render::dynamic::TextureKind::rain) > 0, c.curtain) << c.rain;
+  }
+}
+
+TEST_F(ScenePass, DryBiomesGetNoCurtainAndSnowFallsInTwoColumnsOfFive) {
+  offscreen.options.clouds = false;
+  offscreen.options.particles = 0;
+  view.rain = 1;
+  const kv_core::math::BlockPos cell = kv_render::paint::cell_of(meadow_eye);
+  const auto biome_around = [&](std::uint8_t biome) {
+    for (std::int32_t z = cell.z - 10; z <= cell.z + 10; ++z)
+      for (std::int32_t x = cell.x - 10; x <= cell.x + 10; ++x) kv_test::put_biome(offscreen.scene.world, x, z, biome);
+  };
+  biome_around(10);  // desert
+  pass();
+  EXPECT_EQ(quads_of_kind(renderer().overlays, kv_render::dynamic::TextureKind::rain), 0u);
+
+  biome_around(7);  // snow plains
+  std::size_t snowy_columns = 0;
+  for (std::int32_t z = cell.z - 10; z <= cell.z + 10; ++z)
+    for (std::int32_t x = cell.x - 10; x <= cell.x + 10; ++x) {
+      const double dx = x + 0.5 - meadow_eye.x, dz = z + 0.5 - meadow_eye.z;
+      const std::uint32_t hash =
+          (static_cast<std::uint32_t>(x) * 0x9E3779B9u) ^ (static_cast<std::uint32_t>(z) * 0xC2B2AE35u);
+      snowy_columns += std::sqrt(dx * dx + dz * dz) < 10 && (hash >> 16) / 65535.0f <= 0.4f;
+    }
+  pass();
+  EXPECT_GT(snowy_columns, 50u);
+  EXPECT_EQ(quads_of_kind(renderer().overlays, kv_render::dynamic::TextureKind::snow), snowy_columns);
+  EXPECT_EQ(quads_of_kind(renderer().overlays, kv_render::dynamic::TextureKind::rain), 0u);
+}
+
+TEST_F(ScenePass, ACameraOnAColumnCentreGivesThatColumnAZeroWidthStrip) {
+  offscreen.options.clouds = false;
+  offscreen.options.particles = 0;
+  view.rain = 1;
+  view.look.position = {9.5, 66.6, -10.5};
+  pass();
+  const auto& vertices = renderer().overlays.vertices;
+  const auto own = std::find_if(vertices.begin(), vertices.end(), [](const auto& v) {
+    return v.pos[0] == 0 && v.pos[2] == 0;
+  });
+  ASSERT_NE(own, vertices.end());
+  const std::size_t first = static_cast<std::size_t>(own - vertices.begin()) / 4 * 4;
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(vertices[first + k].pos[0], 0);
+    EXPECT_EQ(vertices[first + k].pos[2], 0);
   }
 }
 
