@@ -431,3 +431,44 @@ TEST_F(SceneEmitters, AFarEmitterOrNoEmittersTakeNoDraw) {
 
 }  // namespace
 }  // namespace kv_render_test
+
+namespace kv_render_test {
+namespace {
+
+TEST(ScenePicture, AMeadowMorningFramedUntilMeshingEnds) {
+  OffscreenScene offscreen(160, 120);
+  const DimensionSky dimension = plain_sky();
+  kv_render::paint::WorldView view;
+  view.world = &offscreen.scene.world;
+  view.dimension = &dimension;
+  view.world_time = 1000;
+  view.look.position = meadow_eye;
+  view.look.yaw = -90;  // toward +x, the morning sun ahead
+  offscreen.options.render_distance = 3;
+  OffscreenScene::Drawn drawn;
+  for (int frame = 0; frame < 2000; ++frame) {
+    drawn = offscreen.frame(view, 1.0 + frame * 0.01);
+    if (!drawn.stats.meshing && drawn.stats.visible_sections > 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_FALSE(drawn.stats.meshing);
+  keep(drawn.picture, "scene_pass_meadow.png");
+
+  const kv_render::camera::Eye eye = eye_of(view.look, offscreen.aspect());
+  const auto grass = probe(drawn.picture, eye, {20.5, 65.0, -8.5});
+  ASSERT_TRUE(grass);
+  EXPECT_GT(grass->g, grass->r);
+  EXPECT_GT(grass->g, grass->b);
+  // High in the sky, to the side away from the sun.
+  const auto sky = probe(drawn.picture, eye, meadow_eye + glm::dvec3(10, 6, -6));
+  ASSERT_TRUE(sky);
+  EXPECT_GT(sky->b, sky->r);
+  // The sun's disc, warm against the blue.
+  const auto sun_dir = kv_render::env::day_cycle({view.world_time, &dimension, 0, 0, 0, 48}).sun_dir;
+  const auto sun = probe(drawn.picture, eye, meadow_eye + 100.0 * glm::dvec3(sun_dir[0], sun_dir[1], sun_dir[2]));
+  ASSERT_TRUE(sun);
+  EXPECT_GT(sun->r, sun->b);
+}
+
+}  // namespace
+}  // namespace kv_render_test
