@@ -230,6 +230,32 @@ TEST_F(ScenePass, TheHandIsDrawnWithAHeldViewAndWithoutTheFreeCamera) {
   EXPECT_FALSE(pass().hand);
 }
 
+TEST_F(ScenePass, TheOwnBodyHidesInFirstPersonAndWhenTheCameraCannotBackAway) {
+  const glm::dvec3 stone{4.5, 60.5, -3.5};
+  const struct {
+    std::uint8_t mode;
+    glm::dvec3 eye;
+    bool hidden;
+  } cases[] = {{0, meadow_eye, true}, {3, meadow_eye, false}, {7, meadow_eye, false}, {1, meadow_eye, false},
+               {2, meadow_eye, false}, {1, stone, true},        {2, stone, true}};
+  kv_core::entity::Entity own;
+  own.kind = 1;
+  own.index = *offscreen.scene.registry->mob_id("zombie");
+  own.id = 7;
+  for (const auto& c : cases) {
+    view.look.mode = c.mode;
+    view.look.position = c.eye;
+    const kv_render::paint::EntityEntry entries[] = {{&own, c.eye + glm::dvec3(3, -1.6, 0)}};
+    view.entities = entries;
+    view.own_entity = 8;  // someone else's camera: always drawn
+    pass();
+    const std::size_t drawn = renderer().things.vertices.size();
+    view.own_entity = 7;
+    pass();
+    EXPECT_EQ(renderer().things.vertices.size() < drawn, c.hidden) << int(c.mode) << " " << c.eye.y;
+  }
+}
+
 TEST_F(ScenePass, RainAboveAHundredthDrawsTheCurtainOnlyWithWeather) {
   offscreen.options.clouds = false;
   offscreen.options.particles = 0;
