@@ -11,14 +11,15 @@ namespace {
 
 using kv_core::Color;
 
-TEST(OffscreenScene, APlaceholderFrameReadsBackItsClearColour) {
+TEST(OffscreenScene, AViewWithoutItsDimensionReadsBackItsClearColour) {
   OffscreenScene offscreen(16, 8);
   kv_render::paint::WorldView view;
   view.world = &offscreen.scene.world;
   const auto [stats, picture] = offscreen.frame(view, 1.0);
   ASSERT_EQ(picture.pixels.size(), 16u * 8u);
-  // The scene pass draws nothing yet: the world pass clears to the scene's
-  // horizon, black, not the plain background of a frame without a world.
+  // The scene pass draws nothing without a dimension: the world pass clears
+  // to the scene's horizon, black, not the plain background of a frame
+  // without a world.
   const Color black = Color::rgba(0, 0, 0);
   EXPECT_TRUE(std::all_of(picture.pixels.begin(), picture.pixels.end(),
                           [&](Color pixel) { return pixel == black; }));

@@ -1,8 +1,9 @@
 #pragma once
 
 // The scene pass: what a world frame draws into the renderer's dynamic
-// batches, and what it tells the frame about the view. For now it draws
-// nothing: a world frame shows only its clear colour.
+// batches (sky, entities, particles, section extras, overlays, the hand,
+// clouds and the rain curtain), and what it tells the frame about the view.
+// It fills CPU-side lists only; the frame uploads and draws them.
 
 #include "kv_core/entity.hpp"
 #include "kv_core/math.hpp"
@@ -86,7 +87,7 @@ struct SceneView {
 };
 
 // Called only for a frame with a world view; dt is in seconds, 0 on the first
-// frame and at most 0.1.
+// frame and at most 0.1. A view without its world or dimension draws nothing.
 SceneView paint_scene(renderer::Renderer& renderer, const renderer::FrameInput& frame, double dt, std::uint32_t width,
                       std::uint32_t height);
 
