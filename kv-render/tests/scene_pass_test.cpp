@@ -11,12 +11,15 @@
 #include "matrices.hpp"
 #include "offscreen_scene.hpp"
 
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
+#include <functional>
 #include <cmath>
+#include <thread>
 #include <variant>
 
 namespace kv_render_test {
@@ -339,6 +342,48 @@ TEST_F(ScenePass, RequestedParticlesComeBeforeTheCurtainEvenWithParticlesAtNone)
   }));
 }
 
+TEST_F(ScenePass, TheOverlaysBatchRunsFromTheCursorToTheCurtain) {
+  const kv_core::registry::Registry& registry = *offscreen.scene.registry;
+  offscreen.options.particles = 0;  // no emitters: the requested sparks alone
+  offscreen.options.rain_splashes = false;
+  offscreen.options.clouds = false;
+  renderer().sheet->clouds.fill(1);  // a sky full of clouds
+  const kv_render::arms::Streak streaks[] = {
+      {meadow_eye + glm::dvec3(2, -0.5, 1), meadow_eye + glm::dvec3(6, -0.5, 1), 0.1f, {0, 0, 255, 255}, false}};
+  const kv_render::overlays::SelectionBox boxes[] = {{{12, 65, -12}, {13, 66, -12}, {255, 0, 0, 255}}};
+  const kv_render::overlays::BlockItem items[] = {{{15, 65, -10}, *registry.item_id("stone")}};
+  const kv_render::particles::Particles unmoved = renderer().scene_state.particles;
+  bool sparks = false;
+  // Each adds the next part of the batch, in the batch's order.
+  const std::function<void()> parts[] = {
+      [&] { view.target = {{13, 64, -11}, 1, 3, 4}; },
+      [&] { view.mining = kv_render::overlays::Mining{{14, 64, -10}, 0.5f}; },
+      [&] { view.boxes = boxes; },
+      [&] { view.block_items = items; },
+      [&] { view.streaks = streaks; },
+      [&] { sparks = true; },
+      [&] { offscreen.options.clouds = true; },
+      [&] { view.rain = 0.5f; },
+  };
+  // Where each quad is and what it shows: rain dims the clouds' colour only.
+  const auto shapes = [](const std::vector<kv_render::dynamic::DynamicVertex>& vertices) {
+    std::vector<std::pair<std::array<float, 3>, std::uint32_t>> shape;
+    for (const auto& v : vertices) shape.emplace_back(v.pos, v.tex);
+    return shape;
+  };
+  std::vector<std::pair<std::array<float, 3>, std::uint32_t>> before;
+  for (std::size_t k = 0; k < std::size(parts); ++k) {
+    parts[k]();
+    renderer().scene_state.particles = unmoved;
+    if (sparks) renderer().particle_requests.push_back({"spark", meadow_eye + glm::dvec3(3, 0, 0), 4, 0});
+    pass();
+    const auto after = shapes(renderer().overlays.vertices);
+    ASSERT_GT(after.size(), before.size()) << "part " << k << " drew nothing";
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "part " << k << " came too early";
+    before = after;
+  }
+}
+
 TEST_F(ScenePass, InsideABlockInFirstPersonTheScreenShowsItDarkened) {
   view.look.position = glm::dvec3(4.5, 60.5, -3.5);
   const struct {
@@ -438,6 +483,24 @@ TEST_F(SceneEmitters, ANorthWallTorchFlamesOutFromItsWall) {
   EXPECT_NEAR(first.position.y, torch.y + 0.80625, 0.1);
 }
 
+TEST_F(SceneEmitters, AKindTenEmitterSpawnsItsSmokeBeforeItsSpark) {
+  const kv_render::particles::Kind* smoke = kv_render::particles::find_kind("smoke");
+  const kv_render::particles::Kind* spark = kv_render::particles::find_kind("spark");
+  auto& list = renderer().scene_state.particles.list;
+  const auto first_of = [&](const kv_render::particles::Kind* kind) {
+    return std::find_if(list.begin(), list.end(), [&](const auto& particle) { return &particle.kind() == kind; });
+  };
+  // Both rows fire in one frame about once in 280 frames.
+  for (int frame = 0; frame < 20000; ++frame) {
+    list.clear();
+    pass_with_emitter({12, 66, -10}, 10);
+    if (first_of(smoke) != list.end() && first_of(spark) != list.end()) break;
+  }
+  ASSERT_NE(first_of(spark), list.end());
+  ASSERT_NE(first_of(smoke), list.end());
+  EXPECT_LT(first_of(smoke), first_of(spark));
+}
+
 TEST_F(SceneEmitters, AFarEmitterOrNoEmittersTakeNoDraw) {
   const struct {
     const char* name;
@@ -461,7 +524,18 @@ TEST_F(SceneEmitters, AFarEmitterOrNoEmittersTakeNoDraw) {
 namespace kv_render_test {
 namespace {
 
-TEST(ScenePicture, AMeadowMorningFramedUntilMeshingEnds) {
+// Where a point of the hand pass's view space shows in a picture `width` ×
+// `height`: the hand's own projection, 70 degrees high.
+glm::uvec2 hand_pixel(glm::vec3 point, std::uint32_t width, std::uint32_t height) {
+  const float f = 1 / std::tan(glm::radians(35.0f)), aspect = static_cast<float>(width) / static_cast<float>(height);
+  const float x = f / aspect * point.x / -point.z, y = f * point.y / -point.z;
+  return {static_cast<std::uint32_t>((x + 1) / 2 * static_cast<float>(width)),
+          static_cast<std::uint32_t>((1 - y) / 2 * static_cast<float>(height))};
+}
+
+bool greyish(Color c) { return std::abs(c.r - c.g) <= 12 && std::abs(c.g - c.b) <= 12; }
+
+TEST(ScenePicture, AMeadowMorningWithACreatureAnItemSparksAndTheBareArm) {
   OffscreenScene offscreen(160, 120);
   const DimensionSky dimension = plain_sky();
   kv_render::paint::WorldView view;
@@ -472,12 +546,31 @@ TEST(ScenePicture, AMeadowMorningFramedUntilMeshingEnds) {
   view.look.yaw = -90;  // toward +x, the morning sun ahead
   offscreen.options.render_distance = 3;
   OffscreenScene::Drawn drawn;
+  double time = 1.0;
   for (int frame = 0; frame < 2000; ++frame) {
-    drawn = offscreen.frame(view, 1.0 + frame * 0.01);
+    drawn = offscreen.frame(view, time += 0.01);
     if (!drawn.stats.meshing && drawn.stats.visible_sections > 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_FALSE(drawn.stats.meshing);
+
+  // A red crab and a grey stone block on the grass ahead, a burst of yellow
+  // sparks in the air and the bare arm.
+  const kv_core::registry::Registry& registry = *offscreen.scene.registry;
+  kv_core::entity::Entity crab, stone;
+  crab.id = 1;
+  crab.kind = 1;
+  crab.index = *registry.mob_id("hermit_crab");
+  stone.id = 2;
+  stone.kind = 2;
+  stone.held = kv_core::item::ItemStack{*registry.item_id("stone"), 1, {}};
+  const glm::dvec3 crab_feet{meadow_eye.x + 4, 65, meadow_eye.z + 1.5}, stone_at{meadow_eye.x + 3, 65, meadow_eye.z - 1};
+  const kv_render::paint::EntityEntry entries[] = {{&crab, crab_feet, 90}, {&stone, stone_at}};
+  view.entities = entries;
+  const kv_render::viewmodel::HandView bare;
+  view.held = &bare;
+  offscreen.renderer->particle_requests.push_back({"spark", meadow_eye + glm::dvec3(2.5, 0.6, -0.6), 12, 0.2f});
+  drawn = offscreen.frame(view, time += 0.01);
   keep(drawn.picture, "scene_pass_meadow.png");
 
   const kv_render::camera::Eye eye = eye_of(view.look, offscreen.aspect());
@@ -485,15 +578,49 @@ TEST(ScenePicture, AMeadowMorningFramedUntilMeshingEnds) {
   ASSERT_TRUE(grass);
   EXPECT_GT(grass->g, grass->r);
   EXPECT_GT(grass->g, grass->b);
-  // High in the sky, to the side away from the sun.
+  // High in the sky, to the side away from the sun: between the day sky and
+  // horizon colours.
   const auto sky = probe(drawn.picture, eye, meadow_eye + glm::dvec3(10, 6, -6));
   ASSERT_TRUE(sky);
-  EXPECT_GT(sky->b, sky->r);
+  const kv_render::env::DaySky day = kv_render::env::day_cycle({view.world_time, &dimension, 0, 0, 0, 48});
+  const int seen[] = {sky->r, sky->g, sky->b};
+  for (std::size_t c = 0; c < 3; ++c) {
+    const float a = day.sky[c] * 255, b = day.horizon[c] * 255;
+    EXPECT_GE(seen[c], std::min(a, b) - 4) << c;
+    EXPECT_LE(seen[c], std::max(a, b) + 4) << c;
+  }
   // The sun's disc, warm against the blue.
-  const auto sun_dir = kv_render::env::day_cycle({view.world_time, &dimension, 0, 0, 0, 48}).sun_dir;
+  const auto sun_dir = day.sun_dir;
   const auto sun = probe(drawn.picture, eye, meadow_eye + 100.0 * glm::dvec3(sun_dir[0], sun_dir[1], sun_dir[2]));
   ASSERT_TRUE(sun);
   EXPECT_GT(sun->r, sun->b);
+
+  // The crab's body hides the grass behind it; the stone shows grey.
+  const auto body = probe(drawn.picture, eye, crab_feet + glm::dvec3(0, 0.25, 0));
+  ASSERT_TRUE(body);
+  EXPECT_GT(body->r, 2 * body->g) << int(body->r) << " " << int(body->g) << " " << int(body->b);
+  EXPECT_GT(body->r, 2 * body->b);
+  const auto item = probe(drawn.picture, eye, stone_at + glm::dvec3(0, 0.2, 0));
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(greyish(*item)) << int(item->r) << " " << int(item->g) << " " << int(item->b);
+
+  // Most sparks show yellow at full brightness where they are.
+  const auto& sparks = offscreen.renderer->scene_state.particles.list;
+  ASSERT_FALSE(sparks.empty());
+  std::size_t yellow = 0;
+  for (const kv_render::particles::Particle& spark : sparks)
+    if (const auto seen = probe(drawn.picture, eye, spark.position))
+      yellow += seen->r > 200 && seen->g > 200 && seen->b < 100;
+  EXPECT_GE(2 * yellow, sparks.size());
+
+  // The arm, skin-coloured, a little up from the hand toward the elbow.
+  const glm::vec3 hand(0.4f, -0.31f, -0.8f);
+  const glm::vec3 elbow = hand + 12 * 15.0f / 256 * glm::normalize(glm::vec3(9, -13, 19));
+  const glm::uvec2 spot = hand_pixel(hand + 0.15f * (elbow - hand), offscreen.width, offscreen.height);
+  const Color arm = drawn.picture.at(spot.x, spot.y);
+  EXPECT_GT(arm.r, arm.g) << int(arm.r) << " " << int(arm.g) << " " << int(arm.b);
+  EXPECT_GT(arm.g, arm.b);
+  EXPECT_GT(2 * arm.g, arm.r) << "the skin, not the crab's red";
 }
 
 }  // namespace
