@@ -52,6 +52,8 @@ constexpr std::uint32_t width = 960, height = 540;
 constexpr int sea_level = 62;
 constexpr std::size_t creatures = 50, live_particles = 2000;
 
+// Not inlined: inlined, g++ 12 warns of a free of a string never allocated
+// inside the destroyed Result.
 template <class T, class E>
 [[gnu::noinline]] T take(kv_core::Result<T, E> result) {
   if (!result) std::abort();
@@ -232,14 +234,8 @@ void paint_scene(benchmark::State& state) {
   std::size_t n = 0, live = 0, living_quads = 0, cloud_quads = 0;
   for (auto _ : state) {
     made.move(++n);
-    double seconds = 0;
-    const kv_render::paint::SceneView scene = [&] {
-      const double start = thread_seconds();
-      auto drawn = made.frame(dt);
-      seconds = thread_seconds() - start;
-      return drawn;
-    }();
-    state.SetIterationTime(seconds);
+    kv_render::paint::SceneView scene;
+    state.SetIterationTime(timed([&] { scene = made.frame(dt); }));
     live = r.scene_state.particles.list.size();
 
     const glm::dvec3 cam = scene.eye.position;
