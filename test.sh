@@ -7,6 +7,9 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 # KV_JOBS caps the compiler and test processes run at once (default: one a core).
 jobs=${KV_JOBS:-$(nproc)}
+# The test code is compiled alike in both builds; with paths taken relative to
+# the tree, the sanitizer build finds its objects in the compiler cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_WERROR=ON
 cmake --build build/release --parallel "$jobs"

@@ -9,6 +9,7 @@
 #include "kv_core/file.hpp"
 #include "kv_core/process.hpp"
 #include "kv_core/sha256.hpp"
+#include "kv_test/files.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
@@ -66,7 +67,9 @@ struct Workspace {
     release = {"1.0", "kelvarn-linux.tar.gz", fs::file_size(archive), *kv_core::sha256::hex_of_file(archive), ""};
 
     auto started = kv_core::process::Child::spawn(
-        {"sh", {"-c", "exec python3 -u -m http.server 0 --bind 127.0.0.1 >\"$0\" 2>/dev/null", (dir / "port").string()},
+        {"sh",
+         {"-c", fmt::format("exec {} -u -m http.server 0 --bind 127.0.0.1 >\"$0\" 2>/dev/null", kv_test::python3),
+          (dir / "port").string()},
          dir / "www", {}});
     if (!started) std::abort();
     server.emplace(std::move(*started));

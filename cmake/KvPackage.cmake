@@ -5,6 +5,13 @@
 # (sub-folders too) and tests/ its GoogleTest files, which become one test
 # program <name>-tests. A package without sources is an interface target.
 # With PROGRAM, src/main.cpp is left out of the library and builds <binary>.
+#
+# Test code is compiled the same in every build: unoptimised, without the
+# build type's flags or the sanitizers (KV_TEST_OPTIONS). The release and the
+# sanitizer build then share its objects through the compiler cache, and each
+# build's test programs check that build's libraries.
+set(KV_TEST_OPTIONS -O0)
+
 function(kv_package name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM" "DEPS;PRIVATE_DEPS;TEST_DEPS")
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -17,6 +24,7 @@ function(kv_package name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${dir}/include PRIVATE ${dir}/src)
     target_link_libraries(${name} PUBLIC ${arg_DEPS} PRIVATE ${arg_PRIVATE_DEPS})
+    target_compile_options(${name} PRIVATE ${KV_PRODUCT_OPTIONS})
     # Sources share one compiler run per batch, as the tests do below: the
     # tree's, the standard library's and fmt's headers are parsed once a batch.
     # File-local names (anonymous namespaces, statics) must be unique to the
@@ -31,6 +39,7 @@ function(kv_package name)
   if(arg_PROGRAM)
     add_executable(${arg_PROGRAM} ${dir}/src/main.cpp)
     target_link_libraries(${arg_PROGRAM} PRIVATE ${name} ${arg_PRIVATE_DEPS})
+    target_compile_options(${arg_PROGRAM} PRIVATE ${KV_PRODUCT_OPTIONS})
   endif()
 
   if(KV_TESTS)
@@ -40,9 +49,7 @@ function(kv_package name)
       # Test files share one compiler run per batch too: gtest's and the tree's
       # headers are then parsed and instantiated once a batch, not once a file.
       set_target_properties(${name}-tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-      # Test code itself needs no more than -O1; the libraries it tests keep
-      # the build's own level.
-      target_compile_options(${name}-tests PRIVATE $<$<CONFIG:Release>:-O1>)
+      target_compile_options(${name}-tests PRIVATE ${KV_TEST_OPTIONS})
       target_include_directories(${name}-tests PRIVATE ${dir}/src ${dir}/tests)
       target_link_libraries(${name}-tests PRIVATE ${name} kv-testsupport ${arg_TEST_DEPS}
                             GTest::gmock GTest::gtest_main)

@@ -176,7 +176,7 @@ TEST(Zip, EntriesAreReadUpToTheSizeLimit) {
 TEST(Zip, ReadsWhatAnotherZipWriterMade) {
   kv_test::TempDir dir;
   const auto made = kv_core::process::run(
-      {"python3",
+      {kv_test::python3,
        {"-c",
                 "import sys, zipfile\n"
                 "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"

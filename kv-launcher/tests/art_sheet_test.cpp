@@ -1,7 +1,7 @@
 // Renders every carried picture into one PNG, to judge the art as a player
 // will see it: each picture at 4×, the nine-slice frames stretched the way the
 // interface stretches them, and interface scenes put together from them. The
-// sheet is written into the build folder (KV_ART_SHEET).
+// sheet is written into the build folder, as art-sheet.png beside the test program.
 
 #include "kelvarn_launcher/app/art.hpp"
 
@@ -10,6 +10,7 @@
 #include "kv_core/unicode.hpp"
 #include "kv_core/pixel/palette.hpp"
 #include "kv_core/pixel/px.hpp"
+#include "kv_test/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -458,7 +459,7 @@ TEST(ArtSheet, RendersEveryPicture) {
 
   ASSERT_LE(y, max_height);
   const auto bytes = canvas.rgba(y);
-  const auto written = kv_core::png::write(KV_ART_SHEET, std::uint32_t(canvas.width()), std::uint32_t(y), bytes);
+  const auto written = kv_core::png::write(kv_test::beside_test_program("art-sheet.png"), std::uint32_t(canvas.width()), std::uint32_t(y), bytes);
   ASSERT_TRUE(written) << written.error();
 }
 

@@ -1,4 +1,5 @@
 #include "kv_core/process.hpp"
+#include "launcher_program.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST_P(CommandLine, ChoosesTheRunByTheFirstArgument) {
   const Invocation& c = GetParam();
   // The version line names the built-in address whatever the environment says.
   auto output = kv_core::process::run(
-      {KV_LAUNCHER_PROGRAM, c.args, {}, {{"KELVARN_SERVER_URL", "https://elsewhere.example"}}});
+      {kelvarn_launcher::launcher_program(), c.args, {}, {{"KELVARN_SERVER_URL", "https://elsewhere.example"}}});
   ASSERT_TRUE(output) << output.error();
   EXPECT_EQ(output->status.code, c.code);
   EXPECT_EQ(output->out, c.out);

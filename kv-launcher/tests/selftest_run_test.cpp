@@ -11,6 +11,7 @@
 #include "kv_test/scoped_env.hpp"
 #include "kv_test/temp_dir.hpp"
 #include "kv_test/zip_writer.hpp"
+#include "launcher_program.hpp"
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
@@ -157,7 +158,7 @@ class SelfTestRun : public testing::Test {
     vars.insert(vars.end(), extra.begin(), extra.end());
     kv_core::process::RunOptions options;
     options.timeout = std::chrono::minutes(3);
-    auto output = kv_core::process::run({KV_LAUNCHER_PROGRAM, {"--self-test", pictures.string()}, {}, vars}, options);
+    auto output = kv_core::process::run({kelvarn_launcher::launcher_program(), {"--self-test", pictures.string()}, {}, vars}, options);
     Outcome outcome;
     if (!output) {
       ADD_FAILURE() << output.error();

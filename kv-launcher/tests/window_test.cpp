@@ -6,6 +6,7 @@
 #include "kv_test/account_service.hpp"
 #include "kv_test/temp_dir.hpp"
 #include "kv_test/virtual_display.hpp"
+#include "launcher_program.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -85,7 +86,7 @@ class LauncherWindow : public ::testing::Test {
                                                        {"password", "pw"},
                                                        {"token", "tok-ada"}}}}}
                              .dump());
-    auto started = Child::spawn({KV_LAUNCHER_PROGRAM,
+    auto started = Child::spawn({kelvarn_launcher::launcher_program(),
                                  {},
                                  {},
                                  {{"KELVARN_LAUNCHER_DATA", data.string()},
@@ -244,7 +245,7 @@ class NoWindow : public testing::TestWithParam<Windowless> {};
 TEST_P(NoWindow, EndsWithTheMessageAndStatusOne) {
   const Windowless& c = GetParam();
   kv_test::TempDir temp;
-  kv_core::process::Command command{KV_LAUNCHER_PROGRAM, c.args, {}, c.env};
+  kv_core::process::Command command{kelvarn_launcher::launcher_program(), c.args, {}, c.env};
   command.env.emplace_back("KELVARN_LAUNCHER_DATA", temp.path().string());
   kv_core::process::RunOptions options;
   options.timeout = 60s;

@@ -21,7 +21,7 @@ constexpr std::string_view log_name = "requests.jsonl";
 AccountService::AccountService(std::string_view scenario) {
   set_scenario(scenario);
   auto started = kv_core::process::Child::spawn(
-      {"python3",
+      {kv_test::python3,
        {source_path("tests/fixtures/account_service.py").string(), (dir_ / scenario_name).string(),
         (dir_ / port_name).string(), (dir_ / log_name).string()},
        {},

@@ -35,4 +35,8 @@ std::filesystem::path source_path(std::string_view relative) {
   return std::filesystem::path(KV_SOURCE_DIR) / relative;
 }
 
+std::filesystem::path beside_test_program(std::string_view name) {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
+}
+
 }  // namespace kv_test
