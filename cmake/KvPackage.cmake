@@ -1,10 +1,12 @@
 # kv_package(<name> [PROGRAM <binary>] [DEPS <targets>...] [PRIVATE_DEPS <targets>...]
-#            [TEST_DEPS <targets>...])
+#            [TEST_DEPS <targets>...] [TEST_SHARDS <count>])
 #
 # One package of the tree: include/ holds its public headers, src/ its sources
 # (sub-folders too) and tests/ its GoogleTest files, which become one test
 # program <name>-tests. A package without sources is an interface target.
 # With PROGRAM, src/main.cpp is left out of the library and builds <binary>.
+# TEST_SHARDS splits the test program's run into processes run side by side
+# (one by default; see KvTestShards.cmake).
 #
 # Test code is compiled the same in every build: unoptimised, without the
 # build type's flags or the sanitizers (KV_TEST_OPTIONS). The release and the
@@ -13,7 +15,7 @@
 set(KV_TEST_OPTIONS -O0)
 
 function(kv_package name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM" "DEPS;PRIVATE_DEPS;TEST_DEPS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM;TEST_SHARDS" "DEPS;PRIVATE_DEPS;TEST_DEPS")
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/src/*.cpp)
   if(arg_PROGRAM)
@@ -53,7 +55,10 @@ function(kv_package name)
       target_include_directories(${name}-tests PRIVATE ${dir}/src ${dir}/tests)
       target_link_libraries(${name}-tests PRIVATE ${name} kv-testsupport ${arg_TEST_DEPS}
                             GTest::gmock GTest::gtest_main)
-      kv_test_suites(${name}-tests)
+      if(NOT arg_TEST_SHARDS)
+        set(arg_TEST_SHARDS 1)
+      endif()
+      kv_test_shards(${name}-tests ${arg_TEST_SHARDS})
     endif()
   endif()
 endfunction()
