@@ -50,7 +50,9 @@ function(kv_package name)
       add_executable(${name}-tests ${tests})
       # Test files share one compiler run per batch too: gtest's and the tree's
       # headers are then parsed and instantiated once a batch, not once a file.
-      set_target_properties(${name}-tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      # Unoptimised, test code costs more to parse than to compile, hence
+      # larger batches than the libraries'.
+      set_target_properties(${name}-tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
       target_compile_options(${name}-tests PRIVATE ${KV_TEST_OPTIONS})
       target_include_directories(${name}-tests PRIVATE ${dir}/src ${dir}/tests)
       target_link_libraries(${name}-tests PRIVATE ${name} kv-testsupport ${arg_TEST_DEPS}

@@ -37,7 +37,7 @@ shape = 'slab'
 id = 'barrier'
 )";
 
-constexpr std::string_view items = R"(
+constexpr std::string_view flat_items = R"(
 [[item]]
 id = 'barrier'
 tab = 'hidden'
@@ -57,7 +57,7 @@ struct Flat : ScreenRunner {
 
   Flat() {
     view.size = {480, 360};
-    registry.blocks(blocks).items(items);
+    registry.blocks(blocks).items(flat_items);
   }
   kv_core::item::ItemId item(std::string_view key) { return registry.registry().item_id(key).value_or(0); }
 

@@ -261,8 +261,8 @@ TEST(Multiplayer, OnTouchTheButtonsStackUpFromTheFooter) {
   EXPECT_LT(mini->paint.position[1], 71 + 28);
 }
 
-struct Form : ScreenRunner {
-  explicit Form(std::optional<std::size_t> index) {
+struct ServerForm : ScreenRunner {
+  explicit ServerForm(std::optional<std::size_t> index) {
     view.servers = {server("A"), server("B")};
     open(std::make_unique<TestScreen>());
     open(std::make_unique<ServerEdit>(index));
@@ -270,7 +270,7 @@ struct Form : ScreenRunner {
 };
 
 TEST(ServerEdit, SavingReplacesOrAddsTheEntry) {
-  Form adding(std::nullopt);
+  ServerForm adding(std::nullopt);
   EXPECT_TRUE(find_text(adding.frame(), "Add Server"));
   EXPECT_EQ(find_text(adding.frame(), "Done")->paint.color, kv_ui::style::disabled);
   EXPECT_TRUE(adding.click("Done").actions.empty());
@@ -282,7 +282,7 @@ TEST(ServerEdit, SavingReplacesOrAddsTheEntry) {
   EXPECT_EQ(added.stack, (StackChange{1, {}}));
   EXPECT_EQ(adding.ui.shared().memory.get<Selection>().row, RowKey(std::size_t{2}));
 
-  Form editing(1);
+  ServerForm editing(1);
   EXPECT_TRUE(find_text(editing.frame(), "Edit Server"));
   type_into(editing, "Server name", " Home ");
   const Call edited = editing.key(UiKey::Enter);
@@ -290,7 +290,7 @@ TEST(ServerEdit, SavingReplacesOrAddsTheEntry) {
             (Actions{{UiActionKind::SaveServers, ServerList{{"A", "A.example.net"}, {"Home", "B.example.net"}}}}));
   EXPECT_EQ(edited.stack, (StackChange{1, {}}));
 
-  Form cancelled(0);
+  ServerForm cancelled(0);
   const Call cancel = cancelled.click("Cancel");
   EXPECT_TRUE(cancel.requests().empty());
   EXPECT_EQ(cancel.stack, (StackChange{1, {}}));
