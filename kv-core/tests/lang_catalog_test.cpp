@@ -19,7 +19,6 @@ namespace lang = kv_core::lang;
 using lang::Blank;
 using lang::Catalog;
 using lang::Lang;
-using lang::Piece;
 
 TEST(Lang, FromLocale) {
   const std::pair<const char*, std::optional<Lang>> cases[] = {
@@ -54,10 +53,10 @@ TEST(Catalog, PatternsPlaceTheirBlanks) {
   ASSERT_TRUE(catalog.add("Level %d", "{}{0}{+1}{a{}{x"));
   ASSERT_EQ(catalog.patterns.size(), 2u);
   EXPECT_EQ(catalog.patterns[0].english, (std::vector<std::string>{"", " of ", ""}));
-  EXPECT_EQ(catalog.patterns[0].translation, (std::vector<Piece>{Blank{1}, "\xE3\x81\xAE", Blank{0}}));
+  EXPECT_EQ(catalog.patterns[0].translation, (std::vector<lang::Piece>{Blank{1}, "\xE3\x81\xAE", Blank{0}}));
   // {0}, {a{} and a brace without its pair stay literal; only {} moves the count.
   EXPECT_EQ(catalog.patterns[1].english, (std::vector<std::string>{"Level ", ""}));
-  EXPECT_EQ(catalog.patterns[1].translation, (std::vector<Piece>{Blank{0}, "{0}", Blank{0}, "{a{}{x"}));
+  EXPECT_EQ(catalog.patterns[1].translation, (std::vector<lang::Piece>{Blank{0}, "{0}", Blank{0}, "{a{}{x"}));
 }
 
 TEST(Catalog, RefusesBlanksThatCannotWork) {
@@ -268,7 +267,7 @@ TEST(Load, IndexesThePatterns) {
   kv_test::write_file(dir / "lang/zh_tw/more.toml", "\"{} blocks\" = \"c\"\n");
   const lang::Loaded loaded = lang::load(dir.path(), Lang::zh_tw);
   ASSERT_EQ(loaded.catalog.patterns.size(), 2u);
-  EXPECT_EQ(loaded.catalog.patterns[0].translation, (std::vector<Piece>{std::string("c")}));
+  EXPECT_EQ(loaded.catalog.patterns[0].translation, (std::vector<lang::Piece>{std::string("c")}));
   EXPECT_EQ(loaded.catalog.open, (std::vector<std::size_t>{0}));
   EXPECT_EQ(loaded.catalog.by_first.at(U'L'), (std::vector<std::size_t>{1}));
 }

@@ -14,7 +14,6 @@
 namespace {
 
 namespace def = kv_core::definition;
-using kv_core::model::Box;
 using kv_core::model::Model;
 using kv_core::model::RawModel;
 
@@ -133,7 +132,7 @@ TEST(ModelElements, KeepRotationGlowAndCorners) {
 struct BoundsCase {
   const char* name;
   std::string model;
-  std::vector<Box> boxes;
+  std::vector<kv_core::model::Box> boxes;
   friend void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.name; }
 };
 

@@ -65,7 +65,7 @@ TEST_F(PreviewScene, AlphaPulsesWithTheFrameTime) {
   const struct {
     double time;
     std::uint8_t alpha;
-  } cases[] = {{0, 135}, {pi / 6, 150}, {pi / 2, 120}, {1, 120 + static_cast<int>((std::sin(3.0) * 0.5 + 0.5) * 30)}};
+  } cases[] = {{0, 135}, {pi / 6, 150}, {pi / 2, 120}, {1, static_cast<std::uint8_t>(120 + (std::sin(3.0) * 0.5 + 0.5) * 30)}};
   for (const auto& c : cases) {
     const std::vector<BatchQuad> quads = drawn({{open, stone}}, c.time);
     ASSERT_FALSE(quads.empty());

@@ -215,7 +215,7 @@ TEST(Clouds, OnlyTheNearestSurfaceIsColouredOnce) {
     const auto level = static_cast<std::uint8_t>(shade * 205 / 255);
     return Color::rgba(level, level, static_cast<std::uint8_t>(level + 50));
   };
-  const auto expect_near = [&](const glm::dvec3& at, Color expected, const char* what) {
+  const auto expect_near = [&, &picture = picture](const glm::dvec3& at, Color expected, const char* what) {
     const auto seen = probe(picture, scene.eye, at);
     ASSERT_TRUE(seen) << what;
     EXPECT_NEAR(seen->r, expected.r, 2) << what << " at " << at.x << ", " << at.y << ", " << at.z;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <ranges>
 #include <string_view>
 #include <unordered_set>
 
@@ -122,9 +121,11 @@ void dye_faces(std::span<const MobPart> parts, std::span<PartFaces> faces, std::
       const std::vector<Color> seen = visible_pixels(faces.subspan(i, 1));
       int lo = 0, hi = 255;
       if (!seen.empty()) {
-        const auto [low, high] = std::ranges::minmax(seen | std::views::transform(luma));
-        lo = low;
-        hi = high;
+        lo = hi = luma(seen[0]);
+        for (const Color pixel : seen) {
+          lo = std::min(lo, luma(pixel));
+          hi = std::max(hi, luma(pixel));
+        }
       }
       each_pixel(faces[i], [&](Color& c) {
         if (c.a != 0) c = shade_of(luma(c), lo, hi, ramp, c);

@@ -51,9 +51,10 @@ inline std::uint8_t faded_alpha(float peak, float amount) {
 class Number {
  public:
   template <std::integral Int>
-  explicit Number(Int value)
-      : size_(static_cast<std::size_t>(std::to_chars(digits_.data(), digits_.data() + digits_.size(), value).ptr -
-                                       digits_.data())) {}
+  explicit Number(Int value) {
+    size_ = static_cast<std::size_t>(std::to_chars(digits_.data(), digits_.data() + digits_.size(), value).ptr -
+                                     digits_.data());
+  }
   std::string_view text() const { return {digits_.data(), size_}; }
 
  private:

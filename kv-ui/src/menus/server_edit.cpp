@@ -36,7 +36,7 @@ void ServerEdit::run(cx::Cx& cx) {
       cx.screen_panel(index_ ? "Edit Server" : "Add Server", 280, b + gap(cx.view) + 2 * field_h + 12);
   const auto [x, y, w, h] = panel.body;
 
-  const auto entry = [&](float top, std::string_view caption, cx::WidgetId id, widgets::text_field::TextField& field,
+  const auto entry = [&, x = x, w = w](float top, std::string_view caption, cx::WidgetId id, widgets::text_field::TextField& field,
                          std::string_view hint) {
     cx.text(cx.fit(caption, w), {std::round(x), std::round(top)}, panel_text, 1, false);
     return typing::text_entry(cx, id, {x, top + 11, w, field_h - 11}, field, caption, hint).submitted;

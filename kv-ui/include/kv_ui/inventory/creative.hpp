@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace kv_core::registry {
-class Registry;
+struct Registry;
 }
 
 namespace kv_ui {
