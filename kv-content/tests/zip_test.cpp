@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -60,6 +61,47 @@ TEST(Zip, ReadsStoredAndDeflatedEntriesWithOrWithoutDescriptors) {
   const Zip zip = open(zip_archive(entries));
   for (const ZipEntry& entry : entries) EXPECT_EQ(zip.read(entry.name), entry.data) << entry.name;
   EXPECT_EQ(zip.read("missing"), std::nullopt);
+}
+
+// One block of an extra field: its id, its length, then `data`.
+std::string extra_field(std::uint16_t id, std::string_view data) {
+  std::string block{static_cast<char>(id & 0xff), static_cast<char>(id >> 8),
+                    static_cast<char>(data.size() & 0xff), static_cast<char>(data.size() >> 8)};
+  return block += data;
+}
+
+// Info-ZIP's extra fields: a time stamp with modification and access times
+// and the owner's ids in the local header (28 bytes), the modification time
+// alone beside the same ids in the central one (24 bytes).
+struct InfoZipExtras {
+  std::string ids = extra_field(0x7875, std::string("\1\4\xe8\3\0\0\4\xe8\3\0\0", 11));
+  std::string local = extra_field(0x5455, "\3\x10\x32\x54\x76\x10\x32\x54\x76") + ids;
+  std::string central = extra_field(0x5455, "\3\x10\x32\x54\x76") + ids;
+};
+
+TEST(Zip, EntryDataStartsAfterTheLocalHeadersOwnExtraField) {
+  const InfoZipExtras extras;
+  const std::string& local = extras.local;
+  const std::string& central = extras.central;
+  ASSERT_EQ(local.size(), 28u);
+  ASSERT_EQ(central.size(), 24u);
+
+  const std::string text = "pack words, pack words, pack words, pack words";
+  const std::vector<ZipEntry> entries{
+      {.name = "stored", .data = text, .method = stored, .local_extra = local, .central_extra = central},
+      {.name = "deflated", .data = text, .method = deflated, .local_extra = local, .central_extra = central},
+      {.name = "deflated with descriptor",
+       .data = text,
+       .data_descriptor = true,
+       .local_extra = local,
+       .central_extra = central},
+      {.name = "central extra only", .data = text, .method = stored, .central_extra = central},
+      {.name = "local extra only", .data = text, .method = stored, .local_extra = local},
+  };
+  const Zip zip = open(zip_archive(entries));
+  EXPECT_EQ(names(zip), (std::vector<std::string>{"central extra only", "deflated", "deflated with descriptor",
+                                                  "local extra only", "stored"}));
+  for (const ZipEntry& entry : entries) EXPECT_EQ(zip.read(entry.name), entry.data) << entry.name;
 }
 
 TEST(Zip, ListsFilesInByteOrderWithoutFolders) {
@@ -198,9 +240,14 @@ TEST(Zip, ReadsWhatAnotherZipWriterMade) {
 
 TEST(ZipWriter, MakesArchivesThatUnzipAccepts) {
   kv_test::TempDir dir;
+  const InfoZipExtras extras;
   kv_test::write_file(dir / "t.zip", zip_archive({{.name = "a/", .method = stored},
                                                   {.name = "a/stored", .data = "1", .method = stored},
-                                                  {.name = "a/deflated", .data = "22222222", .data_descriptor = true}},
+                                                  {.name = "a/deflated", .data = "22222222", .data_descriptor = true},
+                                                  {.name = "a/extras",
+                                                   .data = "333",
+                                                   .local_extra = extras.local,
+                                                   .central_extra = extras.central}},
                                                  "comment"));
   const auto tested = kv_core::process::run({"unzip", {"-tq", (dir / "t.zip").string()}, {}, {}});
   ASSERT_TRUE(tested) << tested.error();
