@@ -3,14 +3,17 @@
 #include "kv_core/process.hpp"
 #include "kv_test/files.hpp"
 #include "kv_test/temp_dir.hpp"
+#include "kv_test/zip_tools.hpp"
 #include "kv_test/zip_writer.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,6 +106,39 @@ TEST(Zip, EntryDataStartsAfterTheLocalHeadersOwnExtraField) {
                                                   "local extra only", "stored"}));
   for (const ZipEntry& entry : entries) EXPECT_EQ(zip.read(entry.name), entry.data) << entry.name;
 }
+
+class ZipFromTools : public kv_test::ZipToolTest {};
+
+TEST_P(ZipFromTools, ReadsEveryFileThePlayersToolWrote) {
+  // Bytes that do not deflate, which zip then stores.
+  std::string noise;
+  std::uint32_t state = 1;
+  while (noise.size() < 3000) {
+    state = state * 1103515245u + 12345u;
+    noise.push_back(static_cast<char>(state >> 24));
+  }
+  std::vector<std::pair<std::string, std::string>> files{
+      {"pack.toml", "name = \"Tooled\"\nversion = \"2.0\"\n"},
+      {"pack.mcmeta", R"({"pack": {"pack_format": 1, "description": "made by a tool"}})"},
+      {"textures/blocks/stone.px", std::string(4000, 's')},
+      {"textures/blocks/noise.px", noise},
+      {"textures/empty.px", ""},
+  };
+  kv_test::TempDir dir;
+  for (const auto& [name, data] : files) kv_test::write_file(dir / "pack" / name, data);
+  const kv_core::Status made = kv_test::zip_with(GetParam(), dir / "pack", dir / "pack.zip");
+  ASSERT_TRUE(made) << made.error();
+
+  const Zip zip = open(kv_test::read_file(dir / "pack.zip"));
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> file_names;
+  for (const auto& [name, data] : files) file_names.push_back(name);
+  EXPECT_EQ(names(zip), file_names);
+  // Compared as booleans: a failure must not print the noise.
+  for (const auto& [name, data] : files) EXPECT_TRUE(zip.read(name) == data) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Zip, ZipFromTools, testing::ValuesIn(kv_test::zip_tools), kv_test::zip_tool_test_name);
 
 TEST(Zip, ListsFilesInByteOrderWithoutFolders) {
   const Zip zip = open(zip_archive({{.name = "textures/"},
