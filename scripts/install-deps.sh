@@ -16,6 +16,8 @@ packages=(
   libxtst-dev
   # what the program runs, and what its tests run it with
   curl tar unzip xdg-utils xclip python3 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core xvfb xauth
+  # the zip reader's tests: packs archived by the tools players make them with
+  zip libarchive-tools
   # fuzzing (fuzz/, built with -DKV_FUZZ=ON): Clang with libFuzzer and the sanitizers
   clang-14 libclang-rt-14-dev
 )

@@ -3,6 +3,7 @@
 #include "packs/source.hpp"
 #include "kv_test/files.hpp"
 #include "kv_test/temp_dir.hpp"
+#include "kv_test/zip_tools.hpp"
 #include "kv_test/zip_writer.hpp"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,31 @@ TEST(Packs, ListsFoldersAndZipArchivesByLowerCasedName) {
                                pack("b.zip", "b"), pack("Cool.ZIP", "Cool.ZIP"), pack("Folder pack", "Folder pack"),
                                pack("linked", "linked")}));
 }
+
+class PacksFromTools : public kv_test::ZipToolTest {};
+
+TEST_P(PacksFromTools, ShowTheTextsOfPacksZippedByThePlayersTool) {
+  kv_test::TempDir made;
+  kv_test::TempDir game;
+  // Zipped from inside the pack's folder, and with the folder around it.
+  kv_test::write_file(made / "flat/pack.toml",
+                      "name = \"Cool Pack\"\ndescription = \"Blocks, but cooler\"\n"
+                      "version = \"1.2\"\nauthor = \"Ana\"\n");
+  kv_test::write_file(made / "flat" / texture.first, texture.second);
+  kv_test::write_file(made / "around/Wrapped Pack/pack.mcmeta", mcmeta("\"Old style\""));
+  kv_test::write_file(made / "around/Wrapped Pack" / texture.first, texture.second);
+  for (const char* folder : {"flat", "around"}) {
+    const kv_core::Status zipped =
+        kv_test::zip_with(GetParam(), made / folder, game / "resourcepacks" / (std::string(folder) + ".zip"));
+    ASSERT_TRUE(zipped) << zipped.error();
+  }
+
+  EXPECT_EQ(kv_content::packs::list(game.path()),
+            (std::vector<Pack>{pack("around.zip", "around", "Old style"),
+                               pack("flat.zip", "Cool Pack", "Blocks, but cooler", "1.2", "Ana")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, PacksFromTools, testing::ValuesIn(kv_test::zip_tools), kv_test::zip_tool_test_name);
 
 TEST(Packs, NamesEqualWhenLowerCasedKeepTheFolderOrder) {
   kv_test::TempDir game;

@@ -3,13 +3,17 @@
 #include "kv_core/process.hpp"
 #include "kv_test/files.hpp"
 #include "kv_test/temp_dir.hpp"
+#include "kv_test/zip_tools.hpp"
 #include "kv_test/zip_writer.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,6 +65,80 @@ TEST(Zip, ReadsStoredAndDeflatedEntriesWithOrWithoutDescriptors) {
   for (const ZipEntry& entry : entries) EXPECT_EQ(zip.read(entry.name), entry.data) << entry.name;
   EXPECT_EQ(zip.read("missing"), std::nullopt);
 }
+
+// One block of an extra field: its id, its length, then `data`.
+std::string extra_field(std::uint16_t id, std::string_view data) {
+  std::string block{static_cast<char>(id & 0xff), static_cast<char>(id >> 8),
+                    static_cast<char>(data.size() & 0xff), static_cast<char>(data.size() >> 8)};
+  return block += data;
+}
+
+// Info-ZIP's extra fields: a time stamp with modification and access times
+// and the owner's ids in the local header (28 bytes), the modification time
+// alone beside the same ids in the central one (24 bytes).
+struct InfoZipExtras {
+  std::string ids = extra_field(0x7875, std::string("\1\4\xe8\3\0\0\4\xe8\3\0\0", 11));
+  std::string local = extra_field(0x5455, "\3\x10\x32\x54\x76\x10\x32\x54\x76") + ids;
+  std::string central = extra_field(0x5455, "\3\x10\x32\x54\x76") + ids;
+};
+
+TEST(Zip, EntryDataStartsAfterTheLocalHeadersOwnExtraField) {
+  const InfoZipExtras extras;
+  const std::string& local = extras.local;
+  const std::string& central = extras.central;
+  ASSERT_EQ(local.size(), 28u);
+  ASSERT_EQ(central.size(), 24u);
+
+  const std::string text = "pack words, pack words, pack words, pack words";
+  const std::vector<ZipEntry> entries{
+      {.name = "stored", .data = text, .method = stored, .local_extra = local, .central_extra = central},
+      {.name = "deflated", .data = text, .method = deflated, .local_extra = local, .central_extra = central},
+      {.name = "deflated with descriptor",
+       .data = text,
+       .data_descriptor = true,
+       .local_extra = local,
+       .central_extra = central},
+      {.name = "central extra only", .data = text, .method = stored, .central_extra = central},
+      {.name = "local extra only", .data = text, .method = stored, .local_extra = local},
+  };
+  const Zip zip = open(zip_archive(entries));
+  EXPECT_EQ(names(zip), (std::vector<std::string>{"central extra only", "deflated", "deflated with descriptor",
+                                                  "local extra only", "stored"}));
+  for (const ZipEntry& entry : entries) EXPECT_EQ(zip.read(entry.name), entry.data) << entry.name;
+}
+
+class ZipFromTools : public kv_test::ZipToolTest {};
+
+TEST_P(ZipFromTools, ReadsEveryFileThePlayersToolWrote) {
+  // Bytes that do not deflate, which zip then stores.
+  std::string noise;
+  std::uint32_t state = 1;
+  while (noise.size() < 3000) {
+    state = state * 1103515245u + 12345u;
+    noise.push_back(static_cast<char>(state >> 24));
+  }
+  std::vector<std::pair<std::string, std::string>> files{
+      {"pack.toml", "name = \"Tooled\"\nversion = \"2.0\"\n"},
+      {"pack.mcmeta", R"({"pack": {"pack_format": 1, "description": "made by a tool"}})"},
+      {"textures/blocks/stone.px", std::string(4000, 's')},
+      {"textures/blocks/noise.px", noise},
+      {"textures/empty.px", ""},
+  };
+  kv_test::TempDir dir;
+  for (const auto& [name, data] : files) kv_test::write_file(dir / "pack" / name, data);
+  const kv_core::Status made = kv_test::zip_with(GetParam(), dir / "pack", dir / "pack.zip");
+  ASSERT_TRUE(made) << made.error();
+
+  const Zip zip = open(kv_test::read_file(dir / "pack.zip"));
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> file_names;
+  for (const auto& [name, data] : files) file_names.push_back(name);
+  EXPECT_EQ(names(zip), file_names);
+  // Compared as booleans: a failure must not print the noise.
+  for (const auto& [name, data] : files) EXPECT_TRUE(zip.read(name) == data) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Zip, ZipFromTools, testing::ValuesIn(kv_test::zip_tools), kv_test::zip_tool_test_name);
 
 TEST(Zip, ListsFilesInByteOrderWithoutFolders) {
   const Zip zip = open(zip_archive({{.name = "textures/"},
@@ -198,9 +276,14 @@ TEST(Zip, ReadsWhatAnotherZipWriterMade) {
 
 TEST(ZipWriter, MakesArchivesThatUnzipAccepts) {
   kv_test::TempDir dir;
+  const InfoZipExtras extras;
   kv_test::write_file(dir / "t.zip", zip_archive({{.name = "a/", .method = stored},
                                                   {.name = "a/stored", .data = "1", .method = stored},
-                                                  {.name = "a/deflated", .data = "22222222", .data_descriptor = true}},
+                                                  {.name = "a/deflated", .data = "22222222", .data_descriptor = true},
+                                                  {.name = "a/extras",
+                                                   .data = "333",
+                                                   .local_extra = extras.local,
+                                                   .central_extra = extras.central}},
                                                  "comment"));
   const auto tested = kv_core::process::run({"unzip", {"-tq", (dir / "t.zip").string()}, {}, {}});
   ASSERT_TRUE(tested) << tested.error();

@@ -128,6 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
         Answer{"bare_401", 401, "<h1>401</h1>", NetError::Expired{}},
         Answer{"sentence_4xx", 404, R"({"error":"Gone fishing."})", NetError::Text{"Gone fishing."}},
         Answer{"bare_4xx", 418, "I'm a teapot", NetError::Text{"The site answered 418."}},
+        Answer{"bare_499", 499, "<h1>closed</h1>", NetError::Text{"The site answered 499."}},
+        Answer{"proxy_error_page_500", 500, "<html><body><h1>500 Internal Server Error</h1></body></html>",
+               NetError::Offline{}},
         Answer{"bare_5xx", 503, "<h1>busy</h1>", NetError::Offline{}},
         Answer{"sentence_5xx", 500, R"({"error":"Down for a moment."})", NetError::Text{"Down for a moment."}}));
 

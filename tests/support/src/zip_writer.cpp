@@ -39,7 +39,8 @@ std::string deflate_raw(std::string_view data) {
 
 // The fields that the local and the central header share, from "version
 // needed" to the extra length.
-void put_common(std::string& out, const ZipEntry& entry, std::uint32_t crc, std::size_t packed_size, bool sizes) {
+void put_common(std::string& out, const ZipEntry& entry, std::uint32_t crc, std::size_t packed_size, bool sizes,
+                std::string_view extra) {
   put16(out, version_needed);
   put16(out, entry.data_descriptor ? has_data_descriptor : 0);
   put16(out, entry.method);
@@ -49,7 +50,7 @@ void put_common(std::string& out, const ZipEntry& entry, std::uint32_t crc, std:
   put32(out, sizes ? static_cast<std::uint32_t>(packed_size) : 0);
   put32(out, sizes ? static_cast<std::uint32_t>(entry.data.size()) : 0);
   put16(out, static_cast<std::uint32_t>(entry.name.size()));
-  put16(out, 0);  // extra length
+  put16(out, static_cast<std::uint32_t>(extra.size()));
 }
 
 }  // namespace
@@ -65,8 +66,9 @@ std::string zip_archive(const std::vector<ZipEntry>& entries, std::string_view c
     const auto offset = static_cast<std::uint32_t>(archive.size());
 
     put32(archive, 0x04034b50);
-    put_common(archive, entry, crc, packed.size(), !entry.data_descriptor);
+    put_common(archive, entry, crc, packed.size(), !entry.data_descriptor, entry.local_extra);
     archive += entry.name;
+    archive += entry.local_extra;
     archive += packed;
     if (entry.data_descriptor) {
       put32(archive, 0x08074b50);
@@ -77,13 +79,14 @@ std::string zip_archive(const std::vector<ZipEntry>& entries, std::string_view c
 
     put32(directory, 0x02014b50);
     put16(directory, version_needed);  // made by
-    put_common(directory, entry, crc, packed.size(), true);
+    put_common(directory, entry, crc, packed.size(), true, entry.central_extra);
     put16(directory, 0);  // comment length
     put16(directory, 0);  // disk number
     put16(directory, 0);  // internal attributes
     put32(directory, 0);  // external attributes
     put32(directory, offset);
     directory += entry.name;
+    directory += entry.central_extra;
   }
 
   const auto directory_offset = static_cast<std::uint32_t>(archive.size());

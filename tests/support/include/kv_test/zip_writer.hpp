@@ -20,6 +20,10 @@ struct ZipEntry {
   bool data_descriptor = false;
   // The CRC to record, when not the data's own.
   std::optional<std::uint32_t> crc{};
+  // The extra field bytes of the local header and of the central directory
+  // header, written as given. Real tools give the two different lengths.
+  std::string local_extra{};
+  std::string central_extra{};
 };
 
 // A whole archive: each entry's local header and data, the central directory
