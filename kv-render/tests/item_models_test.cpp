@@ -3,12 +3,15 @@
 #include "batch_quads.hpp"
 #include "item_mesher.hpp"
 #include "kv_core/registry.hpp"
+#include "kv_render/items/quad.hpp"
 #include "kv_render/items/sprite.hpp"
 #include "kv_render/paint_math.hpp"
+#include "kv_test/registry.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -176,6 +179,19 @@ TEST_F(ItemModelsTest, BlockItemsFaceTheViewer) {
   ASSERT_FALSE(same_faces(*turned("stairs", 0), *turned("stairs", 2)));
   EXPECT_TRUE(same_faces(*block_item("stairs"), *turned("stairs", 0))) << "south";
   EXPECT_TRUE(same_faces(*block_item("furnace"), *turned("furnace", 2))) << "north";
+}
+
+TEST(ItemModelHopper, TheItemPointsItsSpoutDown) {
+  kv_test::RegistryBuilder builder;
+  builder.blocks("[[block]]\nid = 'hopper'\nshape = 'hopper'\ntex = 'stone'\n");
+  const auto mesher = mesher_of(std::make_shared<const kv_core::registry::Registry>(std::move(builder.registry())));
+  ItemModels models;
+  const ModelRef hopper = models.get(*mesher, *mesher->registry().item_id("hopper"), block_variant);
+  // Bowl, rims, inner floor and walls, funnel, then the spout (6, 0, 6)-(10, 4, 10).
+  ASSERT_EQ(hopper->quads.size(), 26u);
+  const auto spout = kv_render::items::quad_bounds(std::span(hopper->quads).last(6));
+  EXPECT_EQ(spout.min, glm::vec3(6, 0, 6) / 16.0f - 0.5f);
+  EXPECT_EQ(spout.max, glm::vec3(10, 4, 10) / 16.0f - 0.5f);
 }
 
 TEST_F(ItemModelsTest, BlockModelsOfJoinedAndLayeredShapes) {

@@ -22,12 +22,12 @@ using mesh::quad::Quad;
 using textures::mips::Alpha;
 
 // The state an item shows of its block: stairs turned south, anything else
-// with a facing turned north.
+// with a four-way facing turned north. A six-way facing keeps its default, so
+// a hopper's spout points down.
 StateId item_state(const Block& block) {
   const StateId state = block.default_state();
   if (block.shape.kind == ShapeKind::stairs) return block.with(state, Prop::facing, 0);
   if (block.has_prop(Prop::facing)) return block.with(state, Prop::facing, 2);
-  if (block.has_prop(Prop::facing6)) return block.with(state, Prop::facing6, 2);
   return state;
 }
 
