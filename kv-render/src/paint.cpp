@@ -193,7 +193,10 @@ std::vector<Paint> screen_paints(const Registry& registry, const WorldView& view
 SceneView paint_scene(renderer::Renderer& renderer, const renderer::FrameInput& frame, double dt, std::uint32_t width,
                       std::uint32_t height) {
   const WorldView& view = *frame.world;
-  if (!view.world || !view.dimension) return {};  // nothing to draw a world from
+  if (!view.world || !view.dimension) {  // nothing to draw a world from
+    renderer.particle_requests.clear();   // every scene frame uses the requests up
+    return {};
+  }
   const kv_core::options::Options& options = frame.options;
   const Registry& registry = renderer.mesher->registry();
   const World& world = *view.world;

@@ -342,6 +342,22 @@ TEST_F(ScenePass, RequestedParticlesComeBeforeTheCurtainEvenWithParticlesAtNone)
   }));
 }
 
+TEST_F(ScenePass, FramesWithoutAWorldUseTheirRequestsUpToo) {
+  offscreen.options.particles = 0;  // a request of 4 makes one particle, and no emitter runs
+  const kv_render::paint::WorldView full = view;
+  view.world = nullptr;
+  for (int frame = 0; frame < 3; ++frame) {
+    renderer().particle_requests.push_back({"spark", meadow_eye + glm::dvec3(3, 0, 0), 4, 0});
+    pass();
+    EXPECT_TRUE(renderer().particle_requests.empty()) << "empty frame " << frame;
+  }
+  view = full;
+  renderer().particle_requests.push_back({"spark", meadow_eye + glm::dvec3(3, 0, 0), 4, 0});
+  pass();
+  EXPECT_TRUE(renderer().particle_requests.empty());
+  EXPECT_EQ(renderer().scene_state.particles.list.size(), 1u) << "only the full frame's own request";
+}
+
 TEST_F(ScenePass, TheOverlaysBatchRunsFromTheCursorToTheCurtain) {
   const kv_core::registry::Registry& registry = *offscreen.scene.registry;
   offscreen.options.particles = 0;  // no emitters: the requested sparks alone
