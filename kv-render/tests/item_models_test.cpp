@@ -7,6 +7,7 @@
 #include "kv_render/items/sprite.hpp"
 #include "kv_render/paint_math.hpp"
 #include "kv_test/registry.hpp"
+#include "own_texture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,14 @@ TEST_F(ItemModelsTest, BlockItemsFaceTheViewer) {
   EXPECT_TRUE(same_faces(*block_item("furnace"), *turned("furnace", 2))) << "north";
 }
 
+TEST(ItemModelFence, PostsAndRailsShowTheBlocksOwnTexture) {
+  const auto mesher = mesher_of(own_texture_registry("fence", "fence"));
+  ItemModels models;
+  const ModelRef model = models.get(*mesher, *mesher->registry().item_id("fence"), block_variant);
+  ASSERT_EQ(model->quads.size(), 24u);
+  for (const ItemQuad& quad : model->quads) EXPECT_EQ(quad.layer, mesher->registry().textures.id("block/fence"));
+}
+
 TEST(ItemModelHopper, TheItemPointsItsSpoutDown) {
   kv_test::RegistryBuilder builder;
   builder.blocks("[[block]]\nid = 'hopper'\nshape = 'hopper'\ntex = 'stone'\n");
@@ -205,7 +214,7 @@ TEST_F(ItemModelsTest, BlockModelsOfJoinedAndLayeredShapes) {
 
   const ModelRef fence = block_item("fence");
   EXPECT_EQ(fence->quads.size(), 24u);
-  for (const ItemQuad& quad : fence->quads) EXPECT_EQ(quad.layer, block("fence").face_textures[2]);
+  for (const ItemQuad& quad : fence->quads) EXPECT_EQ(quad.layer, block("fence").particle_texture);
 
   // The grass overlay on the east side sits 0.002 out of the face.
   bool east_face = false, east_overlay = false;

@@ -31,12 +31,13 @@ StateId item_state(const Block& block) {
   return state;
 }
 
-// A fence item is two posts and two rails, not a fence joined to nothing.
+// A fence item is two posts and two rails, not a fence joined to nothing, all
+// in the block's own texture.
 std::vector<Quad> fence_quads(const Block& block) {
   static constexpr mesh::shapes::PixelBox boxes[] = {
       {{0, 0, 6}, {4, 16, 10}}, {{12, 0, 6}, {16, 16, 10}}, {{4, 12, 7}, {12, 15, 9}}, {{4, 6, 7}, {12, 9, 9}}};
   std::vector<Quad> quads;
-  for (const auto& box : boxes) mesh::shapes::box(quads, box, mesh::shapes::one_texture(mesh::shapes::side_texture(block)));
+  for (const auto& box : boxes) mesh::shapes::box(quads, box, mesh::shapes::one_texture(block.particle_texture));
   return quads;
 }
 
