@@ -139,7 +139,6 @@ bool any_extras(const mesh::extras::Extras& extras) {
 }
 
 void draw_overlays(renderer::Renderer& renderer, Painter& painter, const WorldView& view, std::uint32_t height) {
-  const Registry& registry = renderer.mesher->registry();
   if (view.paint_map) blockpaint::draw(painter, *view.paint_map);
   blockpaint::paint_cursor(painter, view.target);
   const float width = std::max(static_cast<float>(height) / 480, 1.5f);
@@ -147,10 +146,7 @@ void draw_overlays(renderer::Renderer& renderer, Painter& painter, const WorldVi
   if (view.outlined_block) blockpaint::outline_block(painter, renderer.outlines, *view.outlined_block, width);
   for (const overlays::SelectionBox& box : view.boxes)
     blockpaint::draw_selection(painter, renderer.outlines, renderer.hidden_outlines, box, 1.5f * width);
-  std::vector<overlays::BlockPreview> previews;
-  for (const overlays::BlockItem& item : view.block_items)
-    if (auto preview = overlays::preview_of(registry, item)) previews.push_back(*preview);
-  blockpaint::draw_previews(painter, previews);
+  blockpaint::draw_block_items(painter, view.block_items);
   arms::streaks(painter, view.streaks);
 }
 
