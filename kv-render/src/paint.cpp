@@ -139,7 +139,6 @@ bool any_extras(const mesh::extras::Extras& extras) {
 }
 
 void draw_overlays(renderer::Renderer& renderer, Painter& painter, const WorldView& view, std::uint32_t height) {
-  const Registry& registry = renderer.mesher->registry();
   if (view.paint_map) blockpaint::draw(painter, *view.paint_map);
   blockpaint::paint_cursor(painter, view.target);
   const float width = std::max(static_cast<float>(height) / 480, 1.5f);
@@ -147,10 +146,7 @@ void draw_overlays(renderer::Renderer& renderer, Painter& painter, const WorldVi
   if (view.outlined_block) blockpaint::outline_block(painter, renderer.outlines, *view.outlined_block, width);
   for (const overlays::SelectionBox& box : view.boxes)
     blockpaint::draw_selection(painter, renderer.outlines, renderer.hidden_outlines, box, 1.5f * width);
-  std::vector<overlays::BlockPreview> previews;
-  for (const overlays::BlockItem& item : view.block_items)
-    if (auto preview = overlays::preview_of(registry, item)) previews.push_back(*preview);
-  blockpaint::draw_previews(painter, previews);
+  blockpaint::draw_block_items(painter, view.block_items);
   arms::streaks(painter, view.streaks);
 }
 
@@ -193,7 +189,10 @@ std::vector<Paint> screen_paints(const Registry& registry, const WorldView& view
 SceneView paint_scene(renderer::Renderer& renderer, const renderer::FrameInput& frame, double dt, std::uint32_t width,
                       std::uint32_t height) {
   const WorldView& view = *frame.world;
-  if (!view.world || !view.dimension) return {};  // nothing to draw a world from
+  if (!view.world || !view.dimension) {  // nothing to draw a world from
+    renderer.particle_requests.clear();   // every scene frame uses the requests up
+    return {};
+  }
   const kv_core::options::Options& options = frame.options;
   const Registry& registry = renderer.mesher->registry();
   const World& world = *view.world;

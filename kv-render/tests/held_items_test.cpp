@@ -5,6 +5,7 @@
 #include "kv_render/items/model.hpp"
 #include "kv_test/registry.hpp"
 #include "kv_test/scene_registry.hpp"
+#include "own_texture.hpp"
 
 #include <glm/ext/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -171,7 +172,7 @@ TEST(DrawBurning, FourSidesOfAColumnAroundTheEntity) {
   for (const BatchQuad& quad : quads) {
     EXPECT_EQ(quad.material, dynamic::Material{});
     EXPECT_EQ(quad.texture, dynamic::TextureKind::block_layer);
-    EXPECT_EQ(quad.layer, registry->blocks[*fire].face_textures[2]);
+    EXPECT_EQ(quad.layer, registry->blocks[*fire].particle_texture);
     EXPECT_EQ(quad.sky, 15);
     EXPECT_EQ(quad.block, 0);
     EXPECT_EQ(quad.flags, dynamic::FLAG_NO_FOG | dynamic::FLAG_FULL_BRIGHT);
@@ -189,6 +190,15 @@ TEST(DrawBurning, FourSidesOfAColumnAroundTheEntity) {
     planes.insert({axis, std::round((quad.corners[0][axis] - (axis == 0 ? 2.0f : 0.0f)) * 100) / 100});
   }
   EXPECT_EQ(planes, (std::set<std::pair<int, float>>{{0, -w}, {0, w}, {2, -w}, {2, w}}));
+}
+
+TEST(DrawBurning, TheFlamesShowTheFireBlocksOwnTexture) {
+  EntityPainter scene(own_texture_registry("fire", "cross"));
+  kv_render::paint::Painter painter = scene.painter();
+  entity::living::draw_burning(painter, {0, 64, 0}, 1, 1);
+  const std::vector<BatchQuad> quads = batch_quads(scene.things);
+  ASSERT_EQ(quads.size(), 4u);
+  for (const BatchQuad& quad : quads) EXPECT_EQ(quad.layer, painter.mesher->registry().textures.id("block/fire"));
 }
 
 TEST(DrawBurning, NoFireBlockNoFlames) {

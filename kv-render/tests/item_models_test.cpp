@@ -3,12 +3,16 @@
 #include "batch_quads.hpp"
 #include "item_mesher.hpp"
 #include "kv_core/registry.hpp"
+#include "kv_render/items/quad.hpp"
 #include "kv_render/items/sprite.hpp"
 #include "kv_render/paint_math.hpp"
+#include "kv_test/registry.hpp"
+#include "own_texture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -178,6 +182,27 @@ TEST_F(ItemModelsTest, BlockItemsFaceTheViewer) {
   EXPECT_TRUE(same_faces(*block_item("furnace"), *turned("furnace", 2))) << "north";
 }
 
+TEST(ItemModelFence, PostsAndRailsShowTheBlocksOwnTexture) {
+  const auto mesher = mesher_of(own_texture_registry("fence", "fence"));
+  ItemModels models;
+  const ModelRef model = models.get(*mesher, *mesher->registry().item_id("fence"), block_variant);
+  ASSERT_EQ(model->quads.size(), 24u);
+  for (const ItemQuad& quad : model->quads) EXPECT_EQ(quad.layer, mesher->registry().textures.id("block/fence"));
+}
+
+TEST(ItemModelHopper, TheItemPointsItsSpoutDown) {
+  kv_test::RegistryBuilder builder;
+  builder.blocks("[[block]]\nid = 'hopper'\nshape = 'hopper'\ntex = 'stone'\n");
+  const auto mesher = mesher_of(std::make_shared<const kv_core::registry::Registry>(std::move(builder.registry())));
+  ItemModels models;
+  const ModelRef hopper = models.get(*mesher, *mesher->registry().item_id("hopper"), block_variant);
+  // Bowl, rims, inner floor and walls, funnel, then the spout (6, 0, 6)-(10, 4, 10).
+  ASSERT_EQ(hopper->quads.size(), 26u);
+  const auto spout = kv_render::items::quad_bounds(std::span(hopper->quads).last(6));
+  EXPECT_EQ(spout.min, glm::vec3(6, 0, 6) / 16.0f - 0.5f);
+  EXPECT_EQ(spout.max, glm::vec3(10, 4, 10) / 16.0f - 0.5f);
+}
+
 TEST_F(ItemModelsTest, BlockModelsOfJoinedAndLayeredShapes) {
   const ModelRef wall = block_item("wall");
   const auto bounds = kv_render::items::quad_bounds(wall->quads);
@@ -189,7 +214,7 @@ TEST_F(ItemModelsTest, BlockModelsOfJoinedAndLayeredShapes) {
 
   const ModelRef fence = block_item("fence");
   EXPECT_EQ(fence->quads.size(), 24u);
-  for (const ItemQuad& quad : fence->quads) EXPECT_EQ(quad.layer, block("fence").face_textures[2]);
+  for (const ItemQuad& quad : fence->quads) EXPECT_EQ(quad.layer, block("fence").particle_texture);
 
   // The grass overlay on the east side sits 0.002 out of the face.
   bool east_face = false, east_overlay = false;

@@ -142,6 +142,30 @@ TEST(PartPoses, ALyingBeastRestsItsBodyOnTheGround) {
   expect_same_matrix(standing.root, glm::mat4(1));
 }
 
+TEST(PartPoses, ALyingBipedStillLeansAndHops) {
+  const float hips = 12, lean = 0.5f, t = 0.3f;
+  const float s = std::sin(8 * t);
+  const glm::mat4 leaning = glm::translate(glm::mat4(1), {0, hips, 0}) *
+                            glm::rotate(glm::mat4(1), -0.18f * lean * lean, {1, 0, 0}) *
+                            glm::translate(glm::mat4(1), {0, -hips, 0});
+  const glm::mat4 hopping =
+      glm::translate(glm::mat4(1), {0, 1.5f * std::abs(s), 0}) * glm::rotate(glm::mat4(1), 0.35f * s, {0, 1, 0});
+  const struct {
+    const char* what;
+    pose::PoseInput input;
+    glm::mat4 root;
+  } cases[] = {
+      {"lying", {.time = t, .flags = pose::lie}, glm::mat4(1)},
+      {"lying and leaning", {.time = t, .flags = pose::lie, .lean = lean}, leaning},
+      {"lying and hopping", {.time = t, .flags = pose::lie, .hop = 1}, hopping},
+      {"lying, leaning and hopping", {.time = t, .flags = pose::lie, .lean = lean, .hop = 1}, hopping * leaning},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_same_matrix(pose::part_poses(pose_biped(), c.input).root, c.root);
+  }
+}
+
 TEST(SwingCurve, WindsUpStrikesAndReturns) {
   struct Row {
     float progress, curve, weight;

@@ -8,6 +8,7 @@
 #include "kv_render/renderer.hpp"
 #include "kv_test/block_world.hpp"
 #include "kv_test/mesh_world.hpp"
+#include "item_mesher.hpp"
 #include "matrices.hpp"
 #include "offscreen_scene.hpp"
 
@@ -342,6 +343,22 @@ TEST_F(ScenePass, RequestedParticlesComeBeforeTheCurtainEvenWithParticlesAtNone)
   }));
 }
 
+TEST_F(ScenePass, FramesWithoutAWorldUseTheirRequestsUpToo) {
+  offscreen.options.particles = 0;  // a request of 4 makes one particle, and no emitter runs
+  const kv_render::paint::WorldView full = view;
+  view.world = nullptr;
+  for (int frame = 0; frame < 3; ++frame) {
+    renderer().particle_requests.push_back({"spark", meadow_eye + glm::dvec3(3, 0, 0), 4, 0});
+    pass();
+    EXPECT_TRUE(renderer().particle_requests.empty()) << "empty frame " << frame;
+  }
+  view = full;
+  renderer().particle_requests.push_back({"spark", meadow_eye + glm::dvec3(3, 0, 0), 4, 0});
+  pass();
+  EXPECT_TRUE(renderer().particle_requests.empty());
+  EXPECT_EQ(renderer().scene_state.particles.list.size(), 1u) << "only the full frame's own request";
+}
+
 TEST_F(ScenePass, TheOverlaysBatchRunsFromTheCursorToTheCurtain) {
   const kv_core::registry::Registry& registry = *offscreen.scene.registry;
   offscreen.options.particles = 0;  // no emitters: the requested sparks alone
@@ -423,6 +440,31 @@ TEST_F(ScenePass, ABurningPlayerSeesFlamesInBothLowerCorners) {
 
   player.flags = 0;
   EXPECT_TRUE(pass().paints.empty());
+}
+
+TEST_F(ScenePass, TheScreenPaintsShowTheBlocksOwnTextures) {
+  // Stone and fire whose own textures differ from their faces.
+  auto changed = std::make_shared<kv_core::registry::Registry>(*offscreen.scene.registry);
+  const auto own = [&](std::string_view block, std::string_view texture) {
+    kv_core::block::Block& changing = changed->blocks[*changed->block_id(block)];
+    changing.particle_texture = *changed->textures.id(texture);
+    EXPECT_NE(changing.particle_texture, changing.face_textures[2]) << block;
+    return changing.particle_texture;
+  };
+  const kv_core::block::TextureId stone = own("stone", "block/oak_planks"), fire = own("fire", "block/birch_planks");
+  renderer().mesher = mesher_of(changed);
+
+  kv_core::entity::Entity player;
+  player.id = 7;
+  player.flags = kv_core::entity::burning_flag;
+  const kv_render::paint::EntityEntry entries[] = {{&player, glm::dvec3(4.5, 59, -3.5)}};
+  view.entities = entries;
+  view.own_entity = 7;
+  view.look.position = glm::dvec3(4.5, 60.5, -3.5);  // inside the stone
+  std::vector<kv_core::block::TextureId> shown;
+  for (const Paint& paint : pass().paints)
+    if (const auto* texture = std::get_if<Paint::Texture>(&paint.kind)) shown.push_back(texture->texture);
+  EXPECT_EQ(shown, (std::vector<kv_core::block::TextureId>{stone, fire, fire}));
 }
 
 }  // namespace

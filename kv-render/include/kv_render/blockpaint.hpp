@@ -2,9 +2,10 @@
 
 // What is drawn on and around blocks besides the terrain: paint on block
 // faces, the frame of the paint pixel under the cursor, the cracks of a block
-// being broken, the targeted block's outline, selection boxes and previews of
-// blocks about to be placed. The scene pass calls each once a world frame, in
-// that order; none keeps state.
+// being broken, the targeted block's outline, selection boxes, and items shown
+// at blocks (previews of blocks about to be placed, or the items themselves).
+// The scene pass calls each once a world frame, in that order; none keeps
+// state.
 //
 // Faces are block faces, 0 down, 1 up, 2 north, 3 south, 4 west, 5 east. A
 // point (x, y, z) of a block has face-local (u, v) on each face:
@@ -40,7 +41,7 @@ using kv_core::math::BlockPos;
 
 inline constexpr float paint_reach = 48;              // blocks from the camera to a painted block's centre
 inline constexpr std::size_t paint_quad_limit = 30000;  // a frame's paint stops after the block crossing it
-inline constexpr std::size_t preview_limit = 4096;      // previews looked at a frame
+inline constexpr std::size_t block_item_limit = 4096;   // block items, and so previews, looked at a frame
 
 // The paint colours by index 1..24 ("white" to "pink"); index 0 is unpainted.
 extern const std::array<kv_core::Color, 25> palette;
@@ -100,5 +101,10 @@ void box_edges(std::vector<pipelines::LineVertex>& lines, glm::vec3 low, glm::ve
 
 // Pulsing translucent blocks, only their front-most surface coloured.
 void draw_previews(paint::Painter& painter, std::span<const overlays::BlockPreview> previews);
+
+// The first `block_item_limit` entries with a valid item: an item that places
+// a block as the preview of that block; any other as its item model filling
+// the block, into the "world things" batch.
+void draw_block_items(paint::Painter& painter, std::span<const overlays::BlockItem> entries);
 
 }  // namespace kv_render::blockpaint

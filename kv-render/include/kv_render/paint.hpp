@@ -87,7 +87,8 @@ struct SceneView {
 };
 
 // Called only for a frame with a world view; dt is in seconds, 0 on the first
-// frame and at most 0.1. A view without its world or dimension draws nothing.
+// frame and at most 0.1. A view without its world or dimension draws nothing
+// and drops the frame's particle requests, as every scene frame uses them up.
 SceneView paint_scene(renderer::Renderer& renderer, const renderer::FrameInput& frame, double dt, std::uint32_t width,
                       std::uint32_t height);
 

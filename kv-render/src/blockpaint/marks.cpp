@@ -3,6 +3,7 @@
 #include "kv_core/registry.hpp"
 #include "kv_render/blockpaint.hpp"
 #include "kv_render/dynamic.hpp"
+#include "kv_render/entity/vertices.hpp"
 #include "kv_render/mesh/mesher.hpp"
 #include "kv_render/paint/painter.hpp"
 #include "kv_render/paint_math.hpp"
@@ -63,24 +64,16 @@ void draw_cracks(paint::Painter& painter, BlockPos pos, float progress) {
 
   const auto stage = std::min<std::uint8_t>(kv_core::numeric::saturate_cast<std::uint8_t>(std::trunc(progress * 10)), 9);
   const textures::atlas::AtlasRect rect = painter.sheet->cracks[stage];
-  constexpr float side = textures::sheet::sheet_side;
   const glm::vec3 base = paint::relative(glm::dvec3(pos), painter.eye->position);
   for (const kv_core::shapes::ShapeBox& box : kv_core::shapes::outline(painter.mesher->registry(), world, pos, *state)) {
     for (std::uint8_t face = 0; face < 6; ++face) {
-      const Patch patch = faces::rectangle(box, face);
       const float d = faces::plane(box, face) + crack_lift * faces::outward(face);
-      const std::array<glm::vec3, 4> corners = patch_corners(patch, base, face, d, {});
+      // In the block's own units, lifted off the face; the lift leaves the face's (u, v) alone.
+      const std::array<glm::vec3, 4> corners = patch_corners(faces::rectangle(box, face), {}, face, d, {});
       const kv_core::world::Light light = faces::face_light(painter, pos, face);
       const dynamic::Style style{{dynamic::TextureKind::sheet}, Color::rgba(255, 255, 255), light.sky, light.block, 0};
       std::array<dynamic::DynamicVertex, 4> quad;
-      for (std::size_t k = 0; k < 4; ++k) {
-        const glm::vec2 at = glm::clamp(patch[k] / 16.0f, 0.0f, 1.0f);
-        quad[k] = {{corners[k].x, corners[k].y, corners[k].z},
-                   {(rect.x + at.x * rect.width) / side, (rect.y + at.y * rect.height) / side},
-                   style.color,
-                   style.light(),
-                   style.texture.word()};
-      }
+      for (std::size_t k = 0; k < 4; ++k) quad[k] = entity::face_vertex(corners[k], face, rect, base, {}, style);
       painter.overlays->quad(crack_material, quad);
     }
   }

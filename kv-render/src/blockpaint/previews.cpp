@@ -55,7 +55,7 @@ void draw_previews(paint::Painter& painter, std::span<const overlays::BlockPrevi
   const kv_core::registry::Registry& registry = painter.mesher->registry();
 
   std::vector<Kept> kept;
-  for (const overlays::BlockPreview& preview : previews.first(std::min(previews.size(), preview_limit))) {
+  for (const overlays::BlockPreview& preview : previews.first(std::min(previews.size(), block_item_limit))) {
     if (preview.state == 0 || preview.state >= registry.state_block.size()) continue;
     const glm::vec3 centre = paint::relative(glm::dvec3(preview.pos) + 0.5, painter.eye->position);
     if (!painter.frustum.sees(centre - 1.0f, centre + 1.0f)) continue;

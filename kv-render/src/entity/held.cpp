@@ -85,7 +85,7 @@ void draw_burning(paint::Painter& painter, const glm::dvec3& feet, float width, 
   const kv_core::registry::Registry& registry = painter.mesher->registry();
   const std::optional<kv_core::block::BlockId> fire = registry.block_id("fire");
   if (!fire || *fire >= registry.blocks.size()) return;
-  const dynamic::Style style{{dynamic::TextureKind::block_layer, registry.blocks[*fire].face_textures[2]},
+  const dynamic::Style style{{dynamic::TextureKind::block_layer, registry.blocks[*fire].particle_texture},
                              kv_core::Color::rgba(255, 255, 255),
                              15,
                              0,

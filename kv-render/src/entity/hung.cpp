@@ -1,6 +1,7 @@
 #include "kv_core/entity.hpp"
 #include "kv_core/numeric.hpp"
 #include "kv_render/entity/things.hpp"
+#include "kv_render/entity/vertices.hpp"
 #include "kv_render/items/models.hpp"
 #include "kv_render/mesh/mesher.hpp"
 #include "thing_parts.hpp"
@@ -92,7 +93,7 @@ void draw_painting(paint::Painter& painter, const paint::EntityEntry& entry) {
       kv_core::numeric::saturate_cast<std::uint8_t>(std::min(255 * (0.6f * s * s + 0.8f * c * c), 255.0f));
   style.texture = {dynamic::TextureKind::block_layer, *picture};
   style.color = kv_core::Color::rgba(grey, grey, grey);
-  const auto corner = [&](float x, float y) { return glm::vec3(matrix * glm::vec4(x, y, picture_depth, 1)); };
+  const auto corner = [&](float x, float y) { return transform_point(matrix, {x, y, picture_depth}); };
   const std::array<glm::vec3, 4> corners{corner(-0.5f, 1), corner(0.5f, 1), corner(0.5f, 0), corner(-0.5f, 0)};
   painter.things->textured({}, dynamic::corners_of(corners), {0, 0, 1, 1}, style);
 }

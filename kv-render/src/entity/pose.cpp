@@ -251,9 +251,10 @@ glm::mat4 root_matrix(const kv_core::mobdef::Mob& model, const Shared& m, float 
   const float t2 = in.time + static_cast<float>(in.id % 89) * 0.61f;
   const glm::mat4 at_hips = move({0, hips, 0});
   const glm::mat4 from_hips = move({0, -hips, 0});
-  if (m.has(lie)) return m.biped ? glm::mat4(1) : move({0, -0.8f * hips, 0});
   glm::mat4 root(1);
-  if (m.has(sit)) {
+  if (m.has(lie)) {
+    if (!m.biped) root = move({0, -0.8f * hips, 0});
+  } else if (m.has(sit)) {
     if (m.biped) return move({0, 2 - hips, 0});
     float zmin = 0;
     for (const MobPart& part : model.parts) {

@@ -22,21 +22,22 @@ using mesh::quad::Quad;
 using textures::mips::Alpha;
 
 // The state an item shows of its block: stairs turned south, anything else
-// with a facing turned north.
+// with a four-way facing turned north. A six-way facing keeps its default, so
+// a hopper's spout points down.
 StateId item_state(const Block& block) {
   const StateId state = block.default_state();
   if (block.shape.kind == ShapeKind::stairs) return block.with(state, Prop::facing, 0);
   if (block.has_prop(Prop::facing)) return block.with(state, Prop::facing, 2);
-  if (block.has_prop(Prop::facing6)) return block.with(state, Prop::facing6, 2);
   return state;
 }
 
-// A fence item is two posts and two rails, not a fence joined to nothing.
+// A fence item is two posts and two rails, not a fence joined to nothing, all
+// in the block's own texture.
 std::vector<Quad> fence_quads(const Block& block) {
   static constexpr mesh::shapes::PixelBox boxes[] = {
       {{0, 0, 6}, {4, 16, 10}}, {{12, 0, 6}, {16, 16, 10}}, {{4, 12, 7}, {12, 15, 9}}, {{4, 6, 7}, {12, 9, 9}}};
   std::vector<Quad> quads;
-  for (const auto& box : boxes) mesh::shapes::box(quads, box, mesh::shapes::one_texture(mesh::shapes::side_texture(block)));
+  for (const auto& box : boxes) mesh::shapes::box(quads, box, mesh::shapes::one_texture(block.particle_texture));
   return quads;
 }
 
