@@ -296,6 +296,18 @@ Result<Output> run(const Command& command, const RunOptions& options) {
   Fd exited(static_cast<int>(::syscall(SYS_pidfd_open, *pid, 0)));
 
   Output result;
+  // Writes what the pipe takes of the input; closes it once all is written
+  // or the write fails, which is kept.
+  auto give_input = [&] {
+    const ssize_t written = ::write(in.get(), input.data(), input.size());
+    if (written > 0) input.remove_prefix(static_cast<std::size_t>(written));
+    if (written < 0 && errno != EAGAIN && errno != EINTR) {
+      result.input_error = system_text(errno);
+      in.reset();
+    } else if (input.empty()) {
+      in.reset();
+    }
+  };
   const auto start = Clock::now();
   auto next_tick = start + options.tick;
   auto stop = [&](Stop why) {
@@ -320,11 +332,7 @@ Result<Output> run(const Command& command, const RunOptions& options) {
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count();
     ::poll(fds.data(), count, static_cast<int>(std::max<long>(0, wait) + 1));
 
-    if (in) {
-      const ssize_t written = ::write(in.get(), input.data(), input.size());
-      if (written > 0) input.remove_prefix(static_cast<std::size_t>(written));
-      if (input.empty() || (written < 0 && errno != EAGAIN && errno != EINTR)) in.reset();
-    }
+    if (in) give_input();
     if (out) read_some(out, result.out);
     if (err) read_some(err, result.err);
     if (result.stopped == Stop::none && result.out.size() > options.output_limit) stop(Stop::output_limit);
@@ -341,6 +349,9 @@ Result<Output> run(const Command& command, const RunOptions& options) {
     }
   }
   if (!status) status = reap(*pid, true);
+  // A program that ended on its own before taking all of its input: the
+  // write fails now, unless a program it started still holds the pipe.
+  if (in && result.stopped == Stop::none) give_input();
   // The child has ended: take what is left in the pipes, without waiting for
   // a grandchild that may hold them open.
   if (out) read_some(out, result.out);

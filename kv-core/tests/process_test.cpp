@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -54,6 +56,20 @@ TEST(Run, DeliversStandardInputWhileReading) {
   auto output = run({"cat", {}, {}, {}}, options);
   ASSERT_TRUE(output);
   EXPECT_EQ(output->out, input);
+  EXPECT_EQ(output->input_error, std::nullopt);
+}
+
+TEST(Run, InputTheProgramDoesNotTakeIsAWriteError) {
+  // More than a pipe holds, so that it cannot all be written before the program reads.
+  const std::string input(1 << 20, 'x');
+  RunOptions options;
+  options.input = input;
+  for (const char* script : {"exec 0<&-; sleep 0.1", "exit 0"}) {
+    auto output = run(shell(script), options);
+    ASSERT_TRUE(output) << script;
+    EXPECT_TRUE(output->status.success()) << script;
+    EXPECT_EQ(output->input_error, std::system_category().message(EPIPE)) << script;
+  }
 }
 
 TEST(Run, WithoutInputStandardInputIsEmpty) {

@@ -1,6 +1,7 @@
 #include "kelvarn_launcher/app/app.hpp"
 #include "kelvarn_launcher/net.hpp"
 #include "kelvarn_launcher/selftest.hpp"
+#include "kelvarn_launcher/version.hpp"
 
 #include "kv_core/result.hpp"
 
@@ -11,8 +12,6 @@
 
 namespace kelvarn_launcher {
 namespace {
-
-constexpr std::string_view version = "1.2.0";
 
 kv_core::Status run(int argc, char** argv) {
   const std::string_view first = argc > 1 ? argv[1] : "";

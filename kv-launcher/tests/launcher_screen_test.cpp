@@ -8,6 +8,8 @@
 #include "kv_core/font.hpp"
 #include "kv_core/registry.hpp"
 #include "kv_core/unicode.hpp"
+#include "kv_render/renderer.hpp"
+#include "kv_render/text.hpp"
 #include "kv_test/scoped_env.hpp"
 #include "kv_test/temp_dir.hpp"
 #include "screen/parts.hpp"
@@ -101,11 +103,27 @@ class LauncherScreenTest : public ::testing::Test {
     const std::vector<std::string> all = texts(list);
     return std::find(all.begin(), all.end(), text) != all.end();
   }
-  // The width of one "*" of the password's mask.
+  // How far one "*" of the password's mask reaches: its glyph's columns and
+  // the one-pixel gap after them.
   float star() const {
     const kv_core::Result<kv_core::font::Font> font = kv_core::font::Font::load(art / "font/default.txt");
     EXPECT_TRUE(font) << font.error();
-    return font ? static_cast<float>(font->width("*")) : 0;
+    return font ? static_cast<float>(font->glyph(U'*').width + 1) : 0;
+  }
+  // The password's stars as the interface pass lays them out, left to
+  // right: each glyph's rectangle in GUI pixels.
+  std::vector<kv_core::ui2d::Rect> drawn_stars(const kv_render::renderer::Renderer& renderer) {
+    std::vector<kv_core::ui2d::Rect> stars;
+    for (const Paint& paint : draw().paints) {
+      const auto* text = std::get_if<Paint::Text>(&paint.kind);
+      if (!text || text->text.empty() || text->text.find_first_not_of('*') != std::string_view::npos) continue;
+      std::vector<kv_render::text::Glyph> glyphs;
+      kv_render::text::lay_out(renderer.font, *renderer.sheet, {text->text, text->color}, false, glyphs, 0);
+      for (const kv_render::text::Glyph& glyph : glyphs)
+        stars.push_back({text->position[0] + text->scale * glyph.x, text->position[1] + text->scale * glyph.y,
+                         text->scale * glyph.w, text->scale * glyph.h});
+    }
+    return stars;
   }
   float left() const { return std::floor((size[0] - 220) / 2); }
   // The password's caret: the one-pixel white fill of its row, and the clip it is drawn in.
@@ -243,6 +261,22 @@ TEST_F(LauncherScreenTest, ALongMaskScrollsToKeepTheCaretAtTheRightEdge) {
   const std::optional<Caret> caret = password_caret();
   ASSERT_TRUE(caret);
   EXPECT_EQ(caret->rect.x, right - 1);
+}
+
+TEST_F(LauncherScreenTest, ThePasswordCaretStandsAtTheRightEdgeOfTheLastStar) {
+  auto renderer = kv_render::renderer::Renderer::headless(64, 64, started->registry, art);
+  ASSERT_TRUE(renderer) << renderer.error().text();
+  key(UiKey::Tab);
+  std::size_t typed = 0;
+  for (const std::size_t count : {1, 10, 30, 100}) {  // 100 stars are wider than the field: it scrolls
+    type(std::string(count - typed, 'x'));
+    typed = count;
+    const std::vector<kv_core::ui2d::Rect> stars = drawn_stars(*renderer);
+    ASSERT_EQ(stars.size(), count);
+    const std::optional<Caret> caret = password_caret();
+    ASSERT_TRUE(caret) << count;
+    EXPECT_EQ(caret->rect.x, stars.back().x + stars.back().w) << count;
+  }
 }
 
 TEST_F(LauncherScreenTest, ThePasswordCaretIsNeverClippedAway) {

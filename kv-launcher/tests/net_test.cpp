@@ -12,8 +12,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <ostream>
+#include <system_error>
 #include <variant>
 
 namespace kelvarn_launcher::net {
@@ -92,6 +95,30 @@ TEST(Net, SecretsTravelOnlyOnCurlsStandardInput) {
   EXPECT_EQ(arguments.find("p\"a"), std::string::npos) << arguments;
   EXPECT_EQ(arguments.find("tok-ada"), std::string::npos) << arguments;
   EXPECT_EQ(service.requests().size(), 3u);
+}
+
+TEST(Net, AFailedWriteToCurlsInputIsShownAsItsCause) {
+  kv_test::AccountService service(scenario().dump());
+  // A curl that hangs up its standard input before reading any of it.
+  kv_test::TempDir bin;
+  kv_test::write_file(bin / "curl", "#!/bin/sh\nexec /usr/bin/curl \"$@\" < /dev/null\n");
+  fs::permissions(bin / "curl", fs::perms(0755));
+  kv_test::ScopedEnv env;
+  env.set("PATH", bin.path().string() + ":" + std::getenv("PATH"));
+  // A token longer than a pipe holds: curl must read for all of it to be written.
+  const std::string token(1 << 20, 'a');
+  const std::string broken_pipe = std::system_category().message(EPIPE);
+
+  auto checked = account(service.url(), token);
+  ASSERT_FALSE(checked);
+  EXPECT_EQ(checked.error(), NetError::Text{broken_pipe});
+
+  kv_test::TempDir temp;
+  std::atomic<std::uint64_t> progress{0};
+  std::atomic<bool> cancel{false};
+  auto downloaded = download(service.url(), token, platform, temp / "game.part", 1234, progress, cancel);
+  ASSERT_FALSE(downloaded);
+  EXPECT_EQ(downloaded.error(), broken_pipe);
 }
 
 struct Answer {

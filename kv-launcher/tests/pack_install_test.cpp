@@ -1,18 +1,25 @@
+#include "files.hpp"
 #include "kelvarn_launcher/system.hpp"
 #include "kv_test/account_service.hpp"
 #include "kv_test/files.hpp"
 #include "kv_test/sampler.hpp"
 #include "kv_test/temp_dir.hpp"
 #include "kv_test/zip_writer.hpp"
+#include "pack_downloads.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace kelvarn_launcher::system {
 namespace {
@@ -60,7 +67,7 @@ TEST_F(InstallPack, PutsTheOfferedPackIntoTheGame) {
   ASSERT_TRUE(install(offer_for(bytes)));
   EXPECT_EQ(kv_test::read_file(game / "resourcepacks/stone.zip"), bytes);
   EXPECT_EQ(kv_test::folder_names(game / "resourcepacks"), std::vector<std::string>{"stone.zip"});
-  EXPECT_TRUE(kv_test::folder_names(game / ".cache").empty());
+  EXPECT_TRUE(pack_downloads(game).empty());
   EXPECT_EQ(progress, bytes.size());
   const auto requests = service.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -88,7 +95,7 @@ TEST_P(Failures, LeaveNoPackAndNoScratchFile) {
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), GetParam().error);
   EXPECT_TRUE(kv_test::folder_names(game / "resourcepacks").empty());
-  EXPECT_TRUE(kv_test::folder_names(game / ".cache").empty());
+  EXPECT_TRUE(pack_downloads(game).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,6 +154,24 @@ TEST_F(InstallPack, WaitsForTheGameToBringAnOlderFolderOver) {
     fs::remove(home / older);
   }
   EXPECT_TRUE(service.requests().empty());
+}
+
+// The lock lies in the cache folder, and an install waits while another
+// launcher's install holds it.
+TEST_F(InstallPack, WritesOnlyPacksAndTheCacheAndWaitsForTheLockThere) {
+  fs::create_directories(game / ".cache");
+  std::optional<kv_core::Result<FileLock>> other(FileLock::take(game / ".cache/packs.lock", [] { return true; }));
+  ASSERT_TRUE(*other) << other->error();
+  const std::string bytes = pack_bytes();
+  std::optional<kv_core::Status> installed;
+  std::thread installing([&] { installed = install(offer_for(bytes)); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(service.requests().empty()) << "downloading while another install holds the lock";
+  other.reset();
+  installing.join();
+  ASSERT_TRUE(installed && *installed) << (installed ? installed->error() : "");
+  EXPECT_EQ(kv_test::read_file(game / "resourcepacks/stone.zip"), bytes);
+  EXPECT_EQ(kv_test::folder_names(game), (std::vector<std::string>{".cache", "resourcepacks"}));
 }
 
 TEST_F(InstallPack, ProgressFollowsTheScratchFileAsBytesArrive) {

@@ -8,6 +8,7 @@
 #include "kv_test/temp_dir.hpp"
 #include "kv_test/zip_writer.hpp"
 #include "model_support.hpp"
+#include "pack_downloads.hpp"
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ class PacksEndToEnd : public testing::Test {
     EXPECT_EQ(model->pack_message, message);
     EXPECT_EQ(stone().installed, std::nullopt);
     EXPECT_EQ(kv_test::folder_names(game / "resourcepacks"), std::vector<std::string>{});
-    EXPECT_EQ(kv_test::folder_names(game / ".cache"), std::vector<std::string>{});
+    EXPECT_EQ(pack_downloads(game), std::vector<std::string>{});
   }
 
   const PackRow& stone() const { return model->packs.at(0); }
@@ -122,7 +123,7 @@ TEST_F(PacksEndToEnd, OffersInstallUpdateAndRemove) {
   EXPECT_EQ(model->pack_message, "Stone 1.1 is in the game. Switch it on under Options, Texture Packs.");
   EXPECT_EQ(stone().installed, "1.1");
   EXPECT_EQ(kv_test::folder_names(game / "resourcepacks"), std::vector<std::string>{"stone.zip"});
-  EXPECT_EQ(kv_test::folder_names(game / ".cache"), std::vector<std::string>{});
+  EXPECT_EQ(pack_downloads(game), std::vector<std::string>{});
 
   model->act(Action::RemovePack{"stone"});
   EXPECT_EQ(model->pack_message, "Removed from the game.");
@@ -147,7 +148,7 @@ TEST_F(PacksEndToEnd, AnInstallLeftRunningBySignOutIsNotJoinedByTheNextSessions)
   std::atomic<bool> done{false};
   std::size_t most = 0;
   std::thread watcher([&] {
-    while (!done) most = std::max(most, kv_test::folder_names(game / ".cache").size());
+    while (!done) most = std::max(most, pack_downloads(game).size());
   });
 
   model->act(Action::InstallPack{"stone"});
@@ -164,7 +165,7 @@ TEST_F(PacksEndToEnd, AnInstallLeftRunningBySignOutIsNotJoinedByTheNextSessions)
   EXPECT_EQ(store::sha256_hex(kv_test::read_file(game / "resourcepacks/stone.zip")),
             store::sha256_hex(stone_pack("1.0")));
   EXPECT_EQ(most, 1u) << "one install of the pack at a time";
-  EXPECT_EQ(kv_test::folder_names(game / ".cache"), std::vector<std::string>{});
+  EXPECT_EQ(pack_downloads(game), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -34,9 +34,28 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view password = "Right Horse 42!";
 
-// The game notes who plays and takes a second, so its picture shows it running.
-std::string release_archive(std::string_view version) {
-  return tar_gz({{fmt::format("kelvarn-{}/kelvarn", version), std::string(game_script) + "sleep 1\n"}});
+// A game that ends at once: an x86-64 program of one system call, exit(0),
+// which has ended before the launcher next asks after it (a shell script
+// takes longer). Its header loads the file's 129 bytes at 0x400000 and
+// starts at the code.
+std::string quick_game() {
+  const unsigned char bytes[] = {
+      // ELF header: 64-bit, little-endian, executable for x86-64, entry 0x400078, one program header at 64
+      0x7f, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0x3e, 0, 1, 0, 0, 0, 0x78, 0, 0x40, 0, 0, 0,
+      0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 56, 0, 1, 0, 0, 0, 0, 0, 0, 0,
+      // program header: load from offset 0 at 0x400000, 0x81 bytes, readable and executable
+      1, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0,
+      0x81, 0, 0, 0, 0, 0, 0, 0, 0x81, 0, 0, 0, 0, 0, 0, 0, 0, 0x10, 0, 0, 0, 0, 0, 0,
+      // mov eax, 60 (exit); xor edi, edi; syscall
+      0xb8, 0x3c, 0, 0, 0, 0x31, 0xff, 0x0f, 0x05};
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// The game notes who plays and takes a second, so its picture shows it
+// running; or it ends at once.
+std::string release_archive(std::string_view version, bool ends_at_once = false) {
+  return tar_gz({{fmt::format("kelvarn-{}/kelvarn", version),
+                  ends_at_once ? quick_game() : std::string(game_script) + "sleep 1\n"}});
 }
 
 const std::string test_pack = kv_test::zip_archive({{.name = "pack.toml", .data = "name = \"Test\"\nversion = \"1.0\"\n"}});
@@ -117,13 +136,14 @@ class SelfTestRun : public testing::Test {
 
   // The service's scenario: the tester's account, the release (none: 404)
   // with its archive, and the pack index with the test pack or none.
-  void serve(std::optional<std::string_view> version, bool with_pack, bool wrong_sha256 = false) {
+  void serve(std::optional<std::string_view> version, bool with_pack, bool wrong_sha256 = false,
+             bool game_ends_at_once = false) {
     json world{{"accounts", json::array({{{"username", "tester"},
                                           {"email", "tester@example.com"},
                                           {"password", password},
                                           {"token", "tok-tester"}}})}};
     if (version) {
-      const std::string archive = release_archive(*version);
+      const std::string archive = release_archive(*version, game_ends_at_once);
       kv_test::write_file(service.folder() / "release.bin", archive);
       world["release"] = {{"version", *version},
                           {"file", "kelvarn-linux.tar.gz"},
@@ -251,6 +271,16 @@ TEST_F(SelfTestRun, InstallsPlaysUpdatesAndStopsAtADamagedUpdate) {
   EXPECT_NE(line_of(damaged, "5").find("message Some("), std::string::npos) << line_of(damaged, "5");
   EXPECT_EQ(damaged.err, "pressed Play but the game did not start: Downloading, None\n");
   EXPECT_EQ(installed_version(), "0.9.2");
+}
+
+// Play started the game, however soon it ended: the run goes on to the end.
+TEST_F(SelfTestRun, AGameThatEndsAtOnceCountsAsPlayed) {
+  serve("0.9.1", false, false, /*game_ends_at_once=*/true);
+  const Outcome outcome = run_with_password("ends-at-once");
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  expect_pictures(outcome, {"1", "2", "3", "4", "4p", "5a", "5", "6", "7"});
+  EXPECT_TRUE(line_of(outcome, "7").starts_with("7-after.png: Idle, ")) << line_of(outcome, "7");
+  EXPECT_TRUE(line_of(outcome, "7").ends_with("message None")) << line_of(outcome, "7");
 }
 
 TEST_F(SelfTestRun, WithoutAReleaseStopsAfterThePacks) {

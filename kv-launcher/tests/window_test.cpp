@@ -8,6 +8,7 @@
 #include "kv_test/virtual_display.hpp"
 #include "launcher_program.hpp"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -234,6 +236,7 @@ TEST_F(LauncherWindow, FollowsAResizeAndClosesWhenAsked) {
 struct Windowless {
   std::string name;
   std::vector<std::string> args;
+  std::vector<std::string> unset;  // variables taken out of the environment
   std::vector<std::pair<std::string, std::string>> env;
   std::string message;  // on standard error
   friend void PrintTo(const Windowless& c, std::ostream* os) { *os << c.name; }
@@ -241,14 +244,20 @@ struct Windowless {
 
 class NoWindow : public testing::TestWithParam<Windowless> {};
 
-// The run fails: its message once, status 1.
+// The run fails at once: its message once, status 1.
 TEST_P(NoWindow, EndsWithTheMessageAndStatusOne) {
   const Windowless& c = GetParam();
   kv_test::TempDir temp;
-  kv_core::process::Command command{kelvarn_launcher::launcher_program(), c.args, {}, c.env};
-  command.env.emplace_back("KELVARN_LAUNCHER_DATA", temp.path().string());
+  std::vector<std::string> args;
+  for (const std::string& name : c.unset) args.insert(args.end(), {"-u", name});
+  args.push_back(kelvarn_launcher::launcher_program());
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  kv_core::process::Command command{"env", args, {}, c.env};
+  command.env.emplace_back("KELVARN_LAUNCHER_DATA", (temp / "data").string());
+  // A folder without a compositor's socket: no Wayland display answers.
+  command.env.emplace_back("XDG_RUNTIME_DIR", temp.path().string());
   kv_core::process::RunOptions options;
-  options.timeout = 60s;
+  options.timeout = 20s;  // a launcher that goes on where nobody sees it is killed
   auto output = kv_core::process::run(command, options);
   ASSERT_TRUE(output) << output.error();
   EXPECT_EQ(output->status, (kv_core::process::ExitStatus{1, 0}));
@@ -258,13 +267,23 @@ TEST_P(NoWindow, EndsWithTheMessageAndStatusOne) {
 const std::string no_gl = "The Kelvarn launcher could not open a window: OpenGL support is either not configured in "
                           "SDL or not available in current SDL video driver (dummy) or platform\n";
 
+std::string no_display(std::string_view drivers) {
+  return fmt::format("The Kelvarn launcher could not open a window: no display to show it on ({} not available). "
+                     "Without one, run it in a virtual X server: xvfb-run -a ./run.sh\n",
+                     drivers);
+}
+
 // Any first argument but --version and --self-test runs the window.
 INSTANTIATE_TEST_SUITE_P(
     Launcher, NoWindow,
-    testing::Values(Windowless{"dummy", {}, {{"SDL_VIDEODRIVER", "dummy"}}, no_gl},
-                    Windowless{"other_options", {"--Version", "--help"}, {{"SDL_VIDEODRIVER", "dummy"}}, no_gl},
-                    Windowless{"no_server", {}, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":4999"}}, "x11 not available\n"},
+    testing::Values(Windowless{"dummy", {}, {}, {{"SDL_VIDEODRIVER", "dummy"}}, no_gl},
+                    Windowless{"other_options", {"--Version", "--help"}, {}, {{"SDL_VIDEODRIVER", "dummy"}}, no_gl},
+                    Windowless{"no_display", {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {},
+                               no_display("x11,wayland")},
+                    Windowless{"no_server", {}, {}, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":4999"}},
+                               no_display("x11")},
                     Windowless{"refused_service",
+                               {},
                                {},
                                {{"SDL_VIDEODRIVER", "dummy"}, {"KELVARN_SERVER_URL", "http://example.com"}},
                                "The launcher will not send a password to http://example.com.\n"}),

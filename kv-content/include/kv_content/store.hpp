@@ -72,6 +72,10 @@ bool newer(std::string_view a, std::string_view b);
 // stands, else the file's path after the base without its trailing "/"s.
 std::string address(std::string_view base, std::string_view file);
 
+// The game data folder's folder for what the launcher keeps while packs
+// download; beside resourcepacks, the only one it writes into there.
+inline constexpr std::string_view cache_folder = ".cache";
+
 // A new empty file for curl to put a pack into while it downloads:
 // game_dir / .cache / "{id}.zip.{six random letters and digits}.download",
 // a name no other download uses. The error is the system's text.

@@ -39,7 +39,7 @@ bool marks_texture_pack(std::string_view name) {
 }  // namespace
 
 kv_core::Result<fs::path> scratch(const fs::path& game_dir, std::string_view id) {
-  const fs::path cache = game_dir / ".cache";
+  const fs::path cache = game_dir / cache_folder;
   std::error_code error;
   fs::create_directories(cache, error);
   if (error) return kv_core::fail(error.message());

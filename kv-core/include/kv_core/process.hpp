@@ -56,6 +56,9 @@ struct Output {
   std::string out;
   std::string err;
   Stop stopped = Stop::none;
+  // The system's text when the input could not all be written: the program
+  // closed its standard input, or ended, before taking it.
+  std::optional<std::string> input_error;
 };
 
 // Runs a program to its end, reading both output streams as they come. The

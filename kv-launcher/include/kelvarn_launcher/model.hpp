@@ -104,6 +104,9 @@ class Model {
   SharedFlag cancel;
   SharedCounter pack_progress;
   std::uint64_t generation = 0;
+  // How many games Play has started, however soon each ended: the
+  // self-test tells by it that its Play press started one.
+  std::uint64_t games_started = 0;
   std::optional<Rect> main_button;  // written by the screen
   std::optional<Rect> packs_tab;    // written by the screen
   bool checked = false;             // a check succeeded in this session

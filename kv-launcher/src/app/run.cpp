@@ -17,9 +17,11 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,26 @@ constexpr kv_core::log::Logger logger{"kelvarn_launcher::app"};
 
 constexpr int window_width = 760, window_height = 520;
 constexpr int min_width = 640, min_height = 480;
+
+// The video drivers that show a window, in SDL's own order of preference.
+// Left to itself SDL would fall back to drawing off screen, where nobody
+// sees the window and nothing ever ends the launcher.
+constexpr const char* shown_drivers = "x11,wayland";
+
+kv_core::Failure<std::string> window_failure(std::string_view cause) {
+  return kv_core::fail(fmt::format("The Kelvarn launcher could not open a window: {}", cause));
+}
+
+// Starts SDL's video on a driver the user names in SDL_VIDEODRIVER, else on
+// one that shows a window.
+kv_core::Status start_video() {
+  if (const char* named = std::getenv("SDL_VIDEODRIVER"); !named || !*named)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, shown_drivers, SDL_HINT_OVERRIDE);
+  kv_input::sdl::set_hints();
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) return {};
+  return window_failure(fmt::format(
+      "no display to show it on ({}). Without one, run it in a virtual X server: xvfb-run -a ./run.sh", SDL_GetError()));
+}
 
 // The open window with its renderer, and the input adapter over it.
 struct Window {
@@ -55,8 +77,7 @@ class App {
 
   // Opens the window and runs SDL's event loop until the window is closed.
   kv_core::Status run() {
-    if (kv_core::Status opened = open_window(); !opened)
-      return kv_core::fail(fmt::format("The Kelvarn launcher could not open a window: {}", opened.error()));
+    if (kv_core::Status opened = open_window(); !opened) return window_failure(opened.error());
     for (;;) {
       SDL_Event event;
       while (SDL_PollEvent(&event))
@@ -173,8 +194,7 @@ class App {
 kv_core::Status run() {
   kv_core::Result<Started> started = start();
   if (!started) return kv_core::fail(std::move(started.error()));
-  kv_input::sdl::set_hints();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return kv_core::fail(std::string(SDL_GetError()));
+  if (kv_core::Status video = start_video(); !video) return video;
   // SDL is left running at the end: the process ends right after, and
   // shutting it down would unload the GL driver while it still holds memory.
   return App(AppCore(std::move(*started))).run();

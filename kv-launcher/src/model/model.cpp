@@ -71,6 +71,7 @@ void Model::act(Action action) {
             return;
           }
           game = std::move(*started);
+          ++games_started;
           stage = Stage::Playing;
           message.reset();
         } else if constexpr (std::is_same_v<Request, Action::SignOut>) {

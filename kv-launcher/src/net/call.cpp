@@ -44,6 +44,7 @@ NetResult<Reply> call(std::string_view address, std::string_view config) {
   options.output_limit = max_answer_size;
   auto output = kv_content::store::run_curl(curl, options);
   if (!output) return kv_core::fail(NetError::Text{std::move(output).error()});
+  if (output->input_error) return kv_core::fail(NetError::Text{std::move(*output->input_error)});
   if (output->stopped == kv_core::process::Stop::output_limit) {
     return kv_core::fail(
         NetError::Text{fmt::format("The site sent something odd: an answer of more than {} bytes", max_answer_size)});

@@ -51,6 +51,7 @@ kv_core::Status download(std::string_view base, std::string_view token, std::str
     auto output = kv_content::store::run_curl(curl, options);
     if (!output) return kv_core::fail(std::move(output).error());
     if (output->stopped == kv_core::process::Stop::cancelled) return kv_core::fail("Download stopped.");
+    if (output->input_error) return kv_core::fail(std::move(*output->input_error));
     progress.store(size_of(part), std::memory_order_relaxed);
 
     const kv_core::process::ExitStatus status = output->status;

@@ -1,7 +1,10 @@
 #include "kelvarn_launcher/screen.hpp"
+#include "kelvarn_launcher/version.hpp"
 
 #include "kv_core/font.hpp"
 #include "screen/parts.hpp"
+
+#include <fmt/core.h>
 
 #include <cmath>
 #include <string>
@@ -50,7 +53,9 @@ void LauncherScreen::run(kv_ui::cx::Cx& cx) {
 
   const std::string_view maker = "made by Tobrisk";
   draw_text(cx, maker, std::floor((w - cx.text_width(maker)) / 2), 53, colors::maker, true);
-  draw_text(cx, "Launcher 1.2.0", 6, std::round(h - 12), colors::maker, true);
+  char footer[32];
+  const auto written = fmt::format_to_n(footer, sizeof footer, "Launcher {}", version);
+  draw_text(cx, {footer, written.out}, 6, std::round(h - 12), colors::maker, true);
 
   if (!model_->account)
     sign_in_form(cx, left);

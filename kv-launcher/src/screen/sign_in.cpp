@@ -105,8 +105,9 @@ bool LauncherScreen::password_field(kv_ui::cx::Cx& cx, float left) {
   }
 
   cx.nine(focused ? "ui_field_focus" : "ui_field", rect, 2);
-  // Offsets in the mask: the width of one "*" for each character before a byte offset.
-  const auto mask_offset = [&, star = static_cast<float>(cx.font.width("*"))](std::size_t offset) {
+  // Offsets in the mask: one star's advance (its glyph and the gap after it)
+  // for each character before a byte offset, as the stars are drawn.
+  const auto mask_offset = [&, star = static_cast<float>(cx.font.advance(U'*'))](std::size_t offset) {
     return star * static_cast<float>(char_count(std::string_view(password.text).substr(0, offset)));
   };
   const float caret = mask_offset(password.caret);

@@ -6,6 +6,7 @@
 
 #include <fmt/core.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -80,10 +81,13 @@ kv_core::Status install_or_update(Driver& driver) {
 }
 
 kv_core::Status play(Driver& driver) {
+  const std::uint64_t started_before = driver.model().games_started;
   if (auto done = press_main(driver); !done) return done;
-  // After a failed update the main button reads Update, not Play.
+  // After a failed update the main button reads Update, not Play. Whether
+  // the press started the game is not read from the stage: a game that
+  // ended within the press's frame has already been seen to end.
   const Model& model = driver.model();
-  if (model.stage != Stage::Playing) {
+  if (model.games_started == started_before) {
     return kv_core::fail(fmt::format("pressed Play but the game did not start: {}, {}", stage_name(model.stage),
                                      debug_form(model.message)));
   }

@@ -31,8 +31,8 @@ bool waits_for_first_start(const fs::path& game_dir) {
 // Held while a pack is installed, so that one pack is installed at a time
 // into the game's data folder, by this launcher or another: a job of a
 // session that has ended may still run when the next session installs the
-// same pack.
-constexpr std::string_view pack_lock_file = ".packs.lock";
+// same pack. It lies in the cache folder, beside the downloads.
+constexpr std::string_view pack_lock_file = "packs.lock";
 
 // The downloaded file, read only when it has the size the offer names, and
 // removed in any case.
@@ -87,10 +87,11 @@ kv_core::Status install_pack(std::string_view server, const fs::path& game_dir, 
   // The id names the files written below.
   if (!store::is_pack_id(offer.id)) return kv_core::fail(std::string("That pack has an odd name."));
 
+  const fs::path cache = game_dir / store::cache_folder;
   std::error_code error;
-  fs::create_directories(game_dir, error);
+  fs::create_directories(cache, error);
   if (error) return kv_core::fail(error.message());
-  const auto one_at_a_time = FileLock::take(game_dir / pack_lock_file, [] { return true; });
+  const auto one_at_a_time = FileLock::take(cache / pack_lock_file, [] { return true; });
   if (!one_at_a_time) return kv_core::fail(one_at_a_time.error());
   auto scratch = store::scratch(game_dir, offer.id);
   if (!scratch) return kv_core::fail(std::move(scratch).error());

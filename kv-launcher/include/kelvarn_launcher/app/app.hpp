@@ -51,8 +51,9 @@ struct AppCore {
 };
 
 // Starts the launcher and runs its window until the window is closed. Fails
-// with the start-up's failure, SDL's error when its video does not start, or
-// "The Kelvarn launcher could not open a window: {}".
+// with the start-up's failure, or with "The Kelvarn launcher could not open a
+// window: {}" when no display answers or the window or its renderer cannot
+// be made. Without SDL_VIDEODRIVER only drivers that show a window are tried.
 kv_core::Status run();
 
 }  // namespace kelvarn_launcher::app
