@@ -11,7 +11,14 @@ constexpr std::size_t block_size = 4096;
 
 void DrawList::push(Paint paint) {
   if (auto* text = std::get_if<Paint::Text>(&paint.kind)) text->text = keep(text->text);
-  paints.push_back(std::move(paint));
+  paints_.push_back(std::move(paint));
+}
+
+std::span<char> DrawList::text_in_place(Paint::Text text, std::size_t size) {
+  const std::span<char> room = size == 0 ? std::span<char>() : text_room(size);
+  text.text = {room.data(), room.size()};
+  paints_.emplace_back(text);
+  return room;
 }
 
 std::span<char> DrawList::text_room(std::size_t size) {
@@ -39,7 +46,7 @@ std::string_view DrawList::keep(std::string_view text) {
 }
 
 void DrawList::clear() {
-  paints.clear();
+  paints_.clear();
   block_ = 0;
   used_ = 0;
 }

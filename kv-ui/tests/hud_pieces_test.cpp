@@ -173,7 +173,7 @@ TEST_F(HudPieces, ScopeMaskAtHeight480) {
 
 TEST_F(HudPieces, HurtVignette) {
   for (float hurt : {nan, 0.019f, std::numeric_limits<float>::infinity()})
-    EXPECT_TRUE(paint([&](kv_ui::cx::Cx& cx) { kv_ui::hud::hurt_vignette(cx, hurt); }).paints.empty()) << hurt;
+    EXPECT_TRUE(paint([&](kv_ui::cx::Cx& cx) { kv_ui::hud::hurt_vignette(cx, hurt); }).paints().empty()) << hurt;
   const DrawList& list = paint([](kv_ui::cx::Cx& cx) { kv_ui::hud::hurt_vignette(cx, 1); });
   const auto bands = paints_of<Paint::Gradient>(list);
   ASSERT_EQ(bands.size(), 2u);
@@ -252,7 +252,7 @@ TEST_F(SurvivalRows, LowHealthJigglesUnlessMotionIsReduced) {
 }
 
 TEST_F(SurvivalRows, ArmourRowOnlyWithPoints) {
-  EXPECT_TRUE(paint([](kv_ui::cx::Cx& cx) { kv_ui::hud::armour(cx, 61, 190, 1, 0); }).paints.empty());
+  EXPECT_TRUE(paint([](kv_ui::cx::Cx& cx) { kv_ui::hud::armour(cx, 61, 190, 1, 0); }).paints().empty());
   const auto names = image_names(paint([](kv_ui::cx::Cx& cx) { kv_ui::hud::armour(cx, 61, 190, 1, 1); }));
   ASSERT_EQ(names.size(), 10u);
   EXPECT_EQ(names[0], "ui_armour_half");

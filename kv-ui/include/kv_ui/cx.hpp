@@ -376,7 +376,8 @@ class Cx {
   // scroll_area before its body (gives the index of its first focus item) and after.
   std::size_t begin_scroll_area(Rect view, widgets::scroll::Scroll& scroll, float content_height, float line_step);
   void end_scroll_area(Rect view, widgets::scroll::Scroll& scroll, std::size_t first_row);
-  std::string_view field_text(std::string_view part);
+  // Paints part of a text field's text as the field shows it.
+  void field_text(std::string_view part, std::array<float, 2> position);
   // The interface picture's width and height; none when the registry lacks it.
   std::optional<std::array<float, 2>> picture_size(std::string_view picture) const;
   // The scale of texts for fingers: 2 on a touch screen of small GUI pixels.

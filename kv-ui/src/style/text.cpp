@@ -76,10 +76,8 @@ void Cx::text(const style::Fitted& text, std::array<float, 2> position, kv_core:
               bool shadow) {
   const std::string_view head = text.head();
   const std::string_view tail = text.cut ? style::ellipsis : std::string_view();
-  const std::span<char> room = out.text_room(head.size() + tail.size());
+  const std::span<char> room = out.text_in_place({{}, position, color, scale, shadow}, head.size() + tail.size());
   std::copy(tail.begin(), tail.end(), std::copy(head.begin(), head.end(), room.data()));
-  out.paints.emplace_back(
-      kv_core::ui2d::Paint::Text{std::string_view(room.data(), room.size()), position, color, scale, shadow});
 }
 
 void Cx::label(Rect rect, std::string_view text_in_english, kv_core::Color color) {
