@@ -14,13 +14,6 @@ void DrawList::push(Paint paint) {
   paints_.push_back(std::move(paint));
 }
 
-std::span<char> DrawList::text_in_place(Paint::Text text, std::size_t size) {
-  const std::span<char> room = size == 0 ? std::span<char>() : text_room(size);
-  text.text = {room.data(), room.size()};
-  paints_.emplace_back(text);
-  return room;
-}
-
 std::span<char> DrawList::text_room(std::size_t size) {
   // Blocks are walked in order and never moved, so texts of a frame keep
   // their place and the next frame finds the same blocks again.

@@ -134,7 +134,12 @@ class DrawList {
   void text(Paint::Text text) { push(std::move(text)); }
   // Appends `text` with `size` characters of the list's storage in place of
   // its own, and gives them to the caller to write before the list is drawn.
-  std::span<char> text_in_place(Paint::Text text, std::size_t size);
+  std::span<char> text_in_place(Paint::Text text, std::size_t size) {
+    const std::span<char> room = text_room(size);
+    text.text = {room.data(), room.size()};
+    paints_.emplace_back(text);
+    return room;
+  }
 
   // Room for `size` characters that live as long as the list's current
   // frame, for a caller that puts a text together in place.
