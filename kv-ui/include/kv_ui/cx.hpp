@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -215,6 +216,12 @@ class Cx {
   // Text fitted to a width, or the whole text, as a paint.
   void text(const style::Fitted& text, std::array<float, 2> position, kv_core::Color color, float scale,
             bool shadow);
+  // Wording put together here from `parts`, marked as lang::own marks it,
+  // kept in the frame's text storage.
+  std::string_view own(std::initializer_list<std::string_view> parts);
+  // A given name as lang::given shows it: the name itself, or a marked copy
+  // kept in the frame's text storage.
+  std::string_view given(std::string_view name);
   // An item's icon with its count at the lower right.
   void stack(Rect rect, const kv_core::item::ItemStack& stack);
   void progress_bar(Rect rect, float fraction);
