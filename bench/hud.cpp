@@ -4,7 +4,8 @@
 // of four pieces with placeholders, a weapon with its marks and a boss bar.
 // The display runs every frame of play, so it must stay far below the frame
 // budget and, once warm, allocate nothing. The frame with everything on
-// (score panel, 61 players, details and titles) is measured too.
+// (score panel, 61 players, details and titles) is measured too, and
+// allocates nothing once warm either.
 //
 // The reference copies the same paints into a reused draw list: the least any
 // display producing this frame could cost.
@@ -118,7 +119,7 @@ void hud_frame(benchmark::State& state, bool everything) {
 void BM_HudFrame(benchmark::State& state) { hud_frame(state, false); }
 BENCHMARK(BM_HudFrame);
 
-// No goal: reported to see what the rarer panels add.
+// What the rarer panels add.
 void BM_HudFrameEverythingOn(benchmark::State& state) { hud_frame(state, true); }
 BENCHMARK(BM_HudFrameEverythingOn);
 

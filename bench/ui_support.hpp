@@ -44,13 +44,13 @@ struct Art {
 // first, outside the timing loop, whose own bookkeeping may allocate.
 inline void time_frames(benchmark::State& state, kv_ui::Ui& ui, const kv_ui::GameView& view,
                         kv_core::options::Options& options) {
-  std::size_t paints = ui.draw(view, options).paints.size();
+  std::size_t paints = ui.draw(view, options).paints().size();
   constexpr int counted_frames = 100;
   const std::uint64_t before = allocations.load();
-  for (int i = 0; i < counted_frames; ++i) benchmark::DoNotOptimize(ui.draw(view, options).paints.data());
+  for (int i = 0; i < counted_frames; ++i) benchmark::DoNotOptimize(ui.draw(view, options).paints().data());
   state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before) / counted_frames;
 
-  for (auto _ : state) paints = ui.draw(view, options).paints.size();
+  for (auto _ : state) paints = ui.draw(view, options).paints().size();
   state.counters["paints"] = static_cast<double>(paints);
 }
 
@@ -60,10 +60,10 @@ inline void copy_paints(benchmark::State& state, const kv_core::ui2d::DrawList& 
   kv_core::ui2d::DrawList copy;
   for (auto _ : state) {
     copy.clear();
-    for (const kv_core::ui2d::Paint& paint : frame.paints) copy.push(paint);
-    benchmark::DoNotOptimize(copy.paints.data());
+    for (const kv_core::ui2d::Paint& paint : frame.paints()) copy.push(paint);
+    benchmark::DoNotOptimize(copy.paints().data());
   }
-  state.counters["paints"] = static_cast<double>(copy.paints.size());
+  state.counters["paints"] = static_cast<double>(copy.paints().size());
 }
 
 }  // namespace kv_bench

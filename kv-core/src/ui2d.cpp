@@ -11,7 +11,7 @@ constexpr std::size_t block_size = 4096;
 
 void DrawList::push(Paint paint) {
   if (auto* text = std::get_if<Paint::Text>(&paint.kind)) text->text = keep(text->text);
-  paints.push_back(std::move(paint));
+  paints_.push_back(std::move(paint));
 }
 
 std::span<char> DrawList::text_room(std::size_t size) {
@@ -39,7 +39,7 @@ std::string_view DrawList::keep(std::string_view text) {
 }
 
 void DrawList::clear() {
-  paints.clear();
+  paints_.clear();
   block_ = 0;
   used_ = 0;
 }

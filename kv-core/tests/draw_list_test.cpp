@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,8 +31,8 @@ TEST(DrawList, KeepsThePaintsInTheOrderTheyCame) {
   list.item(7, inner);
   list.push(Paint::Figure{});
 
-  ASSERT_EQ(list.paints.size(), 7u);
-  const auto tag = [&](std::size_t i) { return list.paints[i].kind.index(); };
+  ASSERT_EQ(list.paints().size(), 7u);
+  const auto tag = [&](std::size_t i) { return list.paints()[i].kind.index(); };
   EXPECT_EQ(tag(0), 0u);
   EXPECT_EQ(tag(1), 7u);
   EXPECT_EQ(tag(2), 5u);
@@ -37,11 +41,11 @@ TEST(DrawList, KeepsThePaintsInTheOrderTheyCame) {
   EXPECT_EQ(tag(5), 4u);
   EXPECT_EQ(tag(6), 6u);
 
-  EXPECT_EQ(std::get<Paint::Fill>(list.paints[0].kind).color.abgr(), 0xFF60545Au);
-  EXPECT_EQ(std::get<Paint::Clip>(list.paints[1].kind).rect, inner);
-  EXPECT_EQ(std::get<Paint::Clip>(list.paints[4].kind).rect, std::nullopt);
-  EXPECT_EQ(std::get<Paint::Image>(list.paints[3].kind).name_text(), "ui_panel");
-  const auto& item = std::get<Paint::Item>(list.paints[5].kind);
+  EXPECT_EQ(std::get<Paint::Fill>(list.paints()[0].kind).color.abgr(), 0xFF60545Au);
+  EXPECT_EQ(std::get<Paint::Clip>(list.paints()[1].kind).rect, inner);
+  EXPECT_EQ(std::get<Paint::Clip>(list.paints()[4].kind).rect, std::nullopt);
+  EXPECT_EQ(std::get<Paint::Image>(list.paints()[3].kind).name_text(), "ui_panel");
+  const auto& item = std::get<Paint::Item>(list.paints()[5].kind);
   EXPECT_EQ(item.item, 7);
   EXPECT_EQ(item.rect, inner);
   EXPECT_EQ(item.data, std::nullopt);
@@ -69,7 +73,35 @@ TEST(DrawList, KeepsTheTextsOfAPushedPaint) {
     text += "here";
     list.push(Paint::Text{text, {1, 2}});
   }
-  EXPECT_EQ(std::get<Paint::Text>(list.paints[0].kind).text, "made here");
+  EXPECT_EQ(std::get<Paint::Text>(list.paints()[0].kind).text, "made here");
+}
+
+// Whether code outside the list can put a paint into it, or change one there.
+template <class List>
+concept paints_writable_outside = requires(List& list, Paint paint) { list.paints.push_back(paint); } ||
+                                  requires(List& list, Paint paint) { list.paints()[0] = paint; };
+
+TEST(DrawList, PaintsGoInOnlyThroughTheList) {
+  EXPECT_FALSE(paints_writable_outside<DrawList>);
+}
+
+TEST(DrawList, ATextWrittenInPlaceStaysWhileTheListGrows) {
+  DrawList list;
+  const std::string_view written = "in place";
+  const std::span<char> room = list.text_in_place({"ignored", {3, 4}, Color::rgba(1, 2, 3), 2, true}, written.size());
+  std::ranges::copy(written, room.begin());
+  const std::string long_text(5000, 'x');  // a storage block of its own
+  for (int i = 0; i < 3; ++i) list.text({long_text, {0, 0}});
+  list.text_in_place({"", {}}, 0);
+
+  ASSERT_EQ(list.paints().size(), 5u);
+  const auto& text = std::get<Paint::Text>(list.paints()[0].kind);
+  EXPECT_EQ(text.text, written);
+  EXPECT_EQ(text.position, (std::array<float, 2>{3, 4}));
+  EXPECT_EQ(text.color, Color::rgba(1, 2, 3));
+  EXPECT_EQ(text.scale, 2);
+  EXPECT_TRUE(text.shadow);
+  EXPECT_EQ(std::get<Paint::Text>(list.paints()[4].kind).text, "");
 }
 
 TEST(DrawList, AReusedListHoldsOnlyTheNextFramesPaints) {
@@ -85,10 +117,10 @@ TEST(DrawList, AReusedListHoldsOnlyTheNextFramesPaints) {
   list.text({"third", {0, 20}});
   DrawList moved = std::move(list);
 
-  ASSERT_EQ(moved.paints.size(), 3u);
-  EXPECT_EQ(std::get<Paint::Text>(moved.paints[0].kind).text, "second");
-  EXPECT_EQ(std::get<Paint::Text>(moved.paints[1].kind).text, long_text);
-  EXPECT_EQ(std::get<Paint::Text>(moved.paints[2].kind).text, "third");
+  ASSERT_EQ(moved.paints().size(), 3u);
+  EXPECT_EQ(std::get<Paint::Text>(moved.paints()[0].kind).text, "second");
+  EXPECT_EQ(std::get<Paint::Text>(moved.paints()[1].kind).text, long_text);
+  EXPECT_EQ(std::get<Paint::Text>(moved.paints()[2].kind).text, "third");
 }
 
 TEST(UiEvent, KindsKeepTheirOrder) {

@@ -51,6 +51,8 @@ TEST_F(Translation, EnglishGivesEveryTextBackAsItIs) {
   EXPECT_EQ(lang::tr(play).data(), play.data());
   EXPECT_EQ(lang::own("3 MB"), "3 MB");
   EXPECT_EQ(lang::given("Steve"), "Steve");
+  EXPECT_EQ(lang::own_mark("3 MB"), "");
+  EXPECT_EQ(lang::given_mark("Steve"), "");
   EXPECT_EQ(lang::verbatim("typed"), mark + "typed");
   EXPECT_EQ(lang::verbatim(mark + "typed"), mark + mark + "typed");
 }
@@ -74,6 +76,8 @@ TEST_F(Translation, MarksOwnWordingOnlyOutsideEnglish) {
   lang::install(Lang::zh_cn, make_catalog({{"3 MB", "never"}}));
   EXPECT_EQ(lang::own("3 MB"), mark + "3 MB");
   EXPECT_EQ(lang::own(mark + "3 MB"), mark + "3 MB");
+  EXPECT_EQ(lang::own_mark("3 MB"), mark);
+  EXPECT_EQ(lang::own_mark(mark + "3 MB"), "");
   const std::string size = lang::own("3 MB");
   EXPECT_EQ(lang::tr(size).view(), size);
 }
@@ -87,6 +91,8 @@ TEST_F(Translation, GivenNamesFromTheGivenSection) {
   EXPECT_EQ(lang::tr(steve).view(), "Sutību");
   EXPECT_EQ(lang::given("Alex"), mark + "Alex");
   EXPECT_EQ(lang::given(mark + "Alex"), mark + "Alex");
+  EXPECT_EQ(lang::given_mark("Steve"), "");
+  EXPECT_EQ(lang::given_mark("Alex"), mark);
 }
 
 TEST_F(Translation, CachesPerThreadUntilTheLanguageChanges) {

@@ -95,7 +95,7 @@ class LauncherScreenTest : public ::testing::Test {
 
   static std::vector<std::string> texts(const DrawList& list) {
     std::vector<std::string> found;
-    for (const Paint& paint : list.paints)
+    for (const Paint& paint : list.paints())
       if (const auto* text = std::get_if<Paint::Text>(&paint.kind)) found.emplace_back(text->text);
     return found;
   }
@@ -133,7 +133,7 @@ class LauncherScreenTest : public ::testing::Test {
   };
   std::optional<Caret> password_caret() {
     std::optional<kv_core::ui2d::Rect> clip;
-    for (const Paint& paint : draw().paints) {
+    for (const Paint& paint : draw().paints()) {
       if (const auto* c = std::get_if<Paint::Clip>(&paint.kind)) clip = c->rect;
       if (const auto* fill = std::get_if<Paint::Fill>(&paint.kind);
           fill && fill->rect.w == 1 && fill->rect.y == 121 && fill->color == colors::white)
@@ -163,7 +163,7 @@ TEST_F(LauncherScreenTest, LogoAndPanelFollowTheWidth) {
     const DrawList& list = draw();
     std::vector<std::string_view> images;
     std::optional<float> panel;
-    for (const Paint& paint : list.paints)
+    for (const Paint& paint : list.paints())
       if (const auto* image = std::get_if<Paint::Image>(&paint.kind)) {
         images.push_back(image->name_text());
         if (!panel && image->name_text() == "ui_panel") panel = image->rect.x;
@@ -254,7 +254,7 @@ TEST_F(LauncherScreenTest, ALongMaskScrollsToKeepTheCaretAtTheRightEdge) {
   const std::string mask(100, '*');
   const float right = left() + 12 + 194;
   std::optional<float> mask_end;
-  for (const Paint& paint : draw().paints)
+  for (const Paint& paint : draw().paints())
     if (const auto* text = std::get_if<Paint::Text>(&paint.kind); text && text->text == mask)
       mask_end = text->position[0] + star() * static_cast<float>(mask.size());  // the caret offset
   EXPECT_EQ(mask_end, right);
@@ -357,14 +357,14 @@ TEST_F(LauncherScreenTest, ThePasswordSelectionIsDrawnInStarWidths) {
   ASSERT_EQ(screen().password.selected(), "\u00e4s");
   const kv_core::ui2d::Rect expected{left() + 12 + star() - 1, 121, 2 * star() + 1, 12};
   std::optional<kv_core::ui2d::Rect> highlight;
-  for (const Paint& paint : draw().paints)
+  for (const Paint& paint : draw().paints())
     if (const auto* fill = std::get_if<Paint::Fill>(&paint.kind); fill && fill->color == colors::selection)
       highlight = fill->rect;
   EXPECT_EQ(highlight, expected);
   EXPECT_TRUE(shows(draw(), "****"));
 
   click(5, 230);  // away: no highlight without text entry
-  for (const Paint& paint : draw().paints)
+  for (const Paint& paint : draw().paints())
     if (const auto* fill = std::get_if<Paint::Fill>(&paint.kind)) {
       EXPECT_NE(fill->color, colors::selection);
     }
@@ -446,7 +446,7 @@ TEST_F(LauncherScreenTest, GameTabButtonsAskTheModel) {
   // "Log out" sits at the panel's foot, right half.
   const float left = std::floor((size[0] - 220) / 2);
   std::optional<float> log_out_y;
-  for (const Paint& paint : draw().paints)
+  for (const Paint& paint : draw().paints())
     if (const auto* text = std::get_if<Paint::Text>(&paint.kind); text && text->text == "Log out")
       log_out_y = text->position[1];
   ASSERT_TRUE(log_out_y);
@@ -494,7 +494,7 @@ TEST_F(LauncherScreenTest, PacksTabListsOffersAndGuardsAnInstall) {
   const DrawList& busy = draw();
   std::size_t disabled = 0;
   std::optional<float> bar;
-  for (const Paint& paint : busy.paints) {
+  for (const Paint& paint : busy.paints()) {
     if (const auto* text = std::get_if<Paint::Text>(&paint.kind);
         text && (text->text == "Update" || text->text == "Install" || text->text == "Remove"))
       disabled += text->color == kv_ui::style::disabled;
@@ -507,7 +507,7 @@ TEST_F(LauncherScreenTest, PacksTabListsOffersAndGuardsAnInstall) {
   click(left + 187, first_row + 34 + 15);
   EXPECT_EQ(count<model::PackInstallJob>(), 1u);
 
-  for (const Paint& paint : draw().paints)
+  for (const Paint& paint : draw().paints())
     if (const auto* text = std::get_if<Paint::Text>(&paint.kind); text && text->text == "Look again") {
       click(text->position[0], text->position[1] + 3);
       break;

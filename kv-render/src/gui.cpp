@@ -288,7 +288,7 @@ void GuiBatch::clear() {
 void draw_gui(const GuiContext& context, std::span<const Paint> scene_paints, const kv_core::ui2d::DrawList& draw_list,
               GuiBatch& batch) {
   batch.clear();
-  const std::size_t n = scene_paints.size() + draw_list.paints.size();
+  const std::size_t n = scene_paints.size() + draw_list.paints().size();
   PaintDrawer drawer(context, batch, 0, 1 / static_cast<float>(n + 2));
   std::size_t k = 0;
   const auto draw = [&](const Paint& paint) {
@@ -297,7 +297,7 @@ void draw_gui(const GuiContext& context, std::span<const Paint> scene_paints, co
     ++k;
   };
   for (const Paint& paint : scene_paints) draw(paint);
-  for (const Paint& paint : draw_list.paints) draw(paint);
+  for (const Paint& paint : draw_list.paints()) draw(paint);
 }
 
 }  // namespace kv_render::gui

@@ -138,7 +138,9 @@ TEST(CreateWorldItems, BiomeButtonTexts) {
 
 TEST(CreateWorld, StartsFreshOnTheGameTab) {
   Form run("Home");
-  EXPECT_EQ(run.world(), WorldOptions::fresh());
+  WorldOptions fresh = WorldOptions::fresh();
+  fresh.name = "Home";
+  EXPECT_EQ(run.world(), fresh);
   for (const std::string_view text : {"Create New World", "World name", "Mode: Survival", "Difficulty: Normal",
                                       "Starter Cottage: Off", "Commands: On", "Hardcore: Off", "Game Rules..."})
     EXPECT_TRUE(run.shows(text)) << text;
@@ -240,6 +242,20 @@ TEST(CreateWorld, CreateQueuesOneCompleteCopy) {
   EXPECT_TRUE(run.shows("Creating..."));
   EXPECT_TRUE(Form::worlds(run.press("Creating...")).empty());
   EXPECT_TRUE(Form::worlds(run.key(kv_core::ui2d::UiKey::Enter)).empty());
+}
+
+// The record carries the proposed name, and the name field takes 32 characters at most.
+TEST(CreateWorld, TheNameFieldHoldsThirtyTwoCharacters) {
+  Form run("New World 3");
+  EXPECT_EQ(run.world().name, "New World 3");
+  const auto name_label = find_text(run.frame(), "World name");
+  ASSERT_TRUE(name_label);
+  run.click(name_label->paint.position[0] + 20, name_label->paint.position[1] + 20);
+  run.key(kv_core::ui2d::UiKey::End);
+  run.text(std::string(30, 'x'));
+  const std::vector<WorldOptions> sent = Form::worlds(run.press("Create World"));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].name, "New World 3" + std::string(32 - 11, 'x'));
 }
 
 TEST(CreateWorld, ABlankNameSendsNewWorldAndTheClockSeed) {

@@ -74,27 +74,31 @@ TEST(DeathScreen, ItGoesOnceThePlayerLivesAndDrawsNothing) {
   }
 }
 
+// The one-life flag decides, not the hardcore hearts: a host may set either alone.
 TEST(DeathScreen, LabelsFollowTheWorld) {
   const struct {
-    bool hardcore, on_server, hosting;
+    bool one_life, hardcore, on_server, hosting;
     std::string_view first, second;
-  } cases[] = {{false, false, false, "Respawn", "Save and Quit to Title"},
-               {true, false, false, "Spectate World", "Save and Quit to Title"},
-               {false, true, false, "Respawn", "Disconnect"},
-               {false, true, true, "Respawn", "Save and Quit to Title"},
-               {true, true, false, "Spectate World", "Disconnect"}};
+  } cases[] = {{false, false, false, false, "Respawn", "Save and Quit to Title"},
+               {true, true, false, false, "Spectate World", "Save and Quit to Title"},
+               {true, false, false, false, "Spectate World", "Save and Quit to Title"},
+               {false, true, false, false, "Respawn", "Save and Quit to Title"},
+               {false, false, true, false, "Respawn", "Disconnect"},
+               {false, false, true, true, "Respawn", "Save and Quit to Title"},
+               {true, false, true, false, "Spectate World", "Disconnect"}};
   for (const auto& c : cases) {
     ScreenRunner run;
     WorldRows& world = run.view.world.emplace();
     world.record.health = 0;
+    world.survival.one_life = c.one_life;
     world.survival.hardcore = c.hardcore;
     world.record.on_server = c.on_server;
     world.record.hosting = c.hosting;
     run.draw();
-    EXPECT_TRUE(find_text(run.frame(), c.first)) << c.first << " / " << c.second;
-    EXPECT_TRUE(find_text(run.frame(), c.second)) << c.first << " / " << c.second;
+    EXPECT_TRUE(find_text(run.frame(), c.first)) << c.first << " / " << c.second << " / hardcore " << c.hardcore;
+    EXPECT_TRUE(find_text(run.frame(), c.second)) << c.first << " / " << c.second << " / hardcore " << c.hardcore;
     const auto line = find_text(run.frame(), "This world gives only one life.");
-    EXPECT_EQ(line.has_value(), c.hardcore);
+    EXPECT_EQ(line.has_value(), c.one_life) << "hardcore " << c.hardcore;
     if (line) {
       EXPECT_EQ(line->paint.color, kv_ui::menus::grey_note);
     }

@@ -91,7 +91,7 @@ class Harness {
 template <class Kind>
 std::vector<Kind> paints_of(const DrawList& list) {
   std::vector<Kind> found;
-  for (const Paint& paint : list.paints)
+  for (const Paint& paint : list.paints())
     if (const auto* kind = std::get_if<Kind>(&paint.kind)) found.push_back(*kind);
   return found;
 }

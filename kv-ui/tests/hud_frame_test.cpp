@@ -43,7 +43,7 @@ TEST_F(HudFrame, WithoutAWorldNothingIsDrawnAndTheStateIsKept) {
   state.tracked = kv_ui::hud::Tracked{2, 9};
   const kv_ui::hud::HudState before = state;
   const DrawList& list = harness.paint([&](kv_ui::cx::Cx& cx) { kv_ui::hud::draw(state, cx, {}); });
-  EXPECT_TRUE(list.paints.empty());
+  EXPECT_TRUE(list.paints().empty());
   EXPECT_EQ(state.toast, before.toast);
   EXPECT_EQ(state.held_change, before.held_change);
   EXPECT_EQ(state.goals_seen, before.goals_seen);
@@ -68,12 +68,12 @@ TEST_F(HudFrame, HiddenKeepsTheWashesAndTracksTheHeldItem) {
   // Only this pass's paints: the Ui's own display draws the washes too.
   DrawList list;
   harness.open([&](kv_ui::cx::Cx& cx) {
-    const std::size_t before = cx.out.paints.size();
+    const std::size_t before = cx.out.paints().size();
     kv_ui::hud::draw(state, cx, {});
-    list.paints.assign(cx.out.paints.begin() + static_cast<std::ptrdiff_t>(before), cx.out.paints.end());
+    for (const Paint& paint : cx.out.paints().subspan(before)) list.push(paint);
   });
 
-  ASSERT_FALSE(list.paints.empty());
+  ASSERT_FALSE(list.paints().empty());
   EXPECT_TRUE(paints_of<Paint::Text>(list).empty());
   EXPECT_TRUE(paints_of<Paint::Image>(list).empty());
   const auto fills = paints_of<Paint::Fill>(list);

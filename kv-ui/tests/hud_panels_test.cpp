@@ -111,6 +111,41 @@ TEST_F(HudPanels, PlayerListShowsSixtyInFiveColumns) {
   EXPECT_EQ(std::unique(columns.begin(), columns.end()) - columns.begin(), 5);
 }
 
+// Outside English the panels' own wording and names the catalog does not
+// know are marked, so the drawer shows them as they are.
+TEST_F(HudPanels, OwnWordingAndUnknownNamesAreMarkedInAnotherLanguage) {
+  struct French {
+    French() {
+      kv_core::lang::Catalog catalog;
+      for (const auto& [english, translation] : {std::pair{"{} playing", "{} en jeu"}, {"survival", "survie"},
+                                                 {"to {}", "vers {}"}})
+        EXPECT_TRUE(catalog.add(english, translation)) << english;
+      catalog.given_names.insert("Steve");
+      catalog.index();
+      kv_core::lang::install(kv_core::lang::Lang::ja, std::move(catalog));
+    }
+    ~French() { kv_core::lang::install(kv_core::lang::Lang::en, {}); }
+  } french;
+  const std::string mark(kv_core::lang::mark);
+
+  world.show_players = true;
+  harness.size = {1000, 240};
+  players = {{"Steve", 0}, {"Alex", 0}, {"Bob", 1}};
+  const DrawList& list = paint(kv_ui::hud::player_list);
+  EXPECT_TRUE(find_text(list, mark + "3 en jeu"));
+  EXPECT_TRUE(find_text(list, "Steve"));
+  EXPECT_TRUE(find_text(list, mark + "Alex"));
+  EXPECT_TRUE(find_text(list, mark + "Bob §7(survie)"));
+
+  world.show_players = false;
+  side_lines = {{"#red", 1}, {"#goal", 9}, {"#feed:Steve scored", 0}, {"Alex", 2}};
+  const DrawList& scores = score_frame();
+  EXPECT_TRUE(find_text(scores, mark + "vers 9"));
+  EXPECT_TRUE(find_text(scores, mark + "Steve scored"));
+  EXPECT_TRUE(find_text(scores, mark + "Alex"));
+  EXPECT_TRUE(find_text(scores, mark + "Scores"));
+}
+
 TEST_F(HudPanels, DetailsFillTwoColumnsAtMost) {
   harness.size = {320, 90};  // 4 rows a column
   detail_lines = {"l0", "", "l2", "l3", "r0", "r1", "r2", "r3", "gone"};

@@ -173,7 +173,7 @@ TEST_F(HudPieces, ScopeMaskAtHeight480) {
 
 TEST_F(HudPieces, HurtVignette) {
   for (float hurt : {nan, 0.019f, std::numeric_limits<float>::infinity()})
-    EXPECT_TRUE(paint([&](kv_ui::cx::Cx& cx) { kv_ui::hud::hurt_vignette(cx, hurt); }).paints.empty()) << hurt;
+    EXPECT_TRUE(paint([&](kv_ui::cx::Cx& cx) { kv_ui::hud::hurt_vignette(cx, hurt); }).paints().empty()) << hurt;
   const DrawList& list = paint([](kv_ui::cx::Cx& cx) { kv_ui::hud::hurt_vignette(cx, 1); });
   const auto bands = paints_of<Paint::Gradient>(list);
   ASSERT_EQ(bands.size(), 2u);
@@ -221,8 +221,16 @@ TEST_F(SurvivalRows, HeartsByHalves) {
     EXPECT_EQ(count_of(list, "ui_heart_half"), c.half) << c.health;
     EXPECT_EQ(count_of(list, "ui_heart_empty"), c.empty) << c.health;
   }
-  survival.hardcore = true;
-  EXPECT_EQ(count_of(paint([](kv_ui::cx::Cx& cx) { kv_ui::hud::hearts(cx, 61, 200, 2); }), "ui_heart_hard_full"), 10u);
+  // The hardcore flag picks the hearts; the one-life flag alone leaves them plain.
+  world.health = 20;
+  const auto hard_hearts = [&](bool hardcore, bool one_life) {
+    survival.hardcore = hardcore;
+    survival.one_life = one_life;
+    return count_of(paint([](kv_ui::cx::Cx& cx) { kv_ui::hud::hearts(cx, 61, 200, 2); }), "ui_heart_hard_full");
+  };
+  EXPECT_EQ(hard_hearts(true, false), 10u);
+  EXPECT_EQ(hard_hearts(false, true), 0u);
+  EXPECT_EQ(hard_hearts(true, true), 10u);
 }
 
 TEST_F(SurvivalRows, LowHealthJigglesUnlessMotionIsReduced) {
@@ -244,7 +252,7 @@ TEST_F(SurvivalRows, LowHealthJigglesUnlessMotionIsReduced) {
 }
 
 TEST_F(SurvivalRows, ArmourRowOnlyWithPoints) {
-  EXPECT_TRUE(paint([](kv_ui::cx::Cx& cx) { kv_ui::hud::armour(cx, 61, 190, 1, 0); }).paints.empty());
+  EXPECT_TRUE(paint([](kv_ui::cx::Cx& cx) { kv_ui::hud::armour(cx, 61, 190, 1, 0); }).paints().empty());
   const auto names = image_names(paint([](kv_ui::cx::Cx& cx) { kv_ui::hud::armour(cx, 61, 190, 1, 1); }));
   ASSERT_EQ(names.size(), 10u);
   EXPECT_EQ(names[0], "ui_armour_half");

@@ -134,7 +134,7 @@ struct HudText : testing::Test {
 TEST_F(HudText, CentreLineFadesOutAndHonoursTheBacking) {
   for (float fade : {0.02f, std::numeric_limits<float>::quiet_NaN()})
     EXPECT_TRUE(harness.paint([&](kv_ui::cx::Cx& cx) { kv_ui::hud::centre_line(cx, "Hello", 100, fade); })
-                    .paints.empty());
+                    .paints().empty());
   harness.options.text_backing = 0;
   const DrawList& list = harness.paint([](kv_ui::cx::Cx& cx) { kv_ui::hud::centre_line(cx, "Hello", 100, 1); });
   const auto fills = paints_of<Paint::Fill>(list);

@@ -226,6 +226,56 @@ TEST(InventoryScreen, BookBesideThePanelOrCoveringIt) {
   }
 }
 
+// The pad opens the book, walks to its search field and takes it: the page
+// puts the on-screen keys where the main rows and the hotbar stand (the slot
+// cells c = 18 from the content origin, rows from y 120), on a plate of their
+// own, whether the book stands beside the panel or lies over it.
+TEST(InventoryScreen, PadTypesTheBookSearchOnTheOnScreenKeys) {
+  struct Case {
+    float width;
+    std::vector<std::uint8_t> to_search;  // pad moves from where the book leaves the focus
+  };
+  for (const Case& c : {Case{320, {2, 0}}, Case{240, {2}}}) {
+    Inventory run(survival_mode);
+    run.view.size = {c.width, 240};
+    run.view.input_mode = kv_ui::input_mode::pad;
+    run.view.world->inventory.slots[0] = run.apples(1);
+    run.open_screen();
+    run.pad(7);  // the book
+    run.draw();
+    ASSERT_EQ(run.screen->work.book.covers, c.width == 240);
+    for (const std::uint8_t move : c.to_search) {
+      run.pad(move);
+      run.draw();
+    }
+    run.pad(4);  // the search field takes text
+    run.draw();
+    ASSERT_TRUE(run.screen->work.book.keyboard_open) << c.width;
+
+    // The panel is 176 wide and centred when the book covers it, else it
+    // stands 3 pixels right of the 136-pixel book; the keys fill 9 cells
+    // by the 4 rows and 4-pixel gap of the slots.
+    const float panel_x = c.width == 240 ? 32 : std::floor((c.width - (176 + 136 + 3)) / 2) + 136 + 3;
+    const Rect keys{panel_x + 7, 120, 9 * 18, 4 * 18 + 4};
+    const auto q = find_text(run.frame(), "q");
+    ASSERT_TRUE(q) << c.width;
+    EXPECT_TRUE(kv_ui::cx::inside(keys, q->paint.position)) << c.width;
+    const auto plates = seen<Paint::Image>(run.frame());
+    EXPECT_TRUE(std::ranges::any_of(plates, [&](const Seen<Paint::Image>& image) {
+      return image.paint.name_text() == "ui_panel" && image.paint.rect.x == keys.x - 7 &&
+             image.paint.rect.y == keys.y - 7;
+    })) << c.width;
+    EXPECT_TRUE(seen<Paint::Item>(run.frame()).empty()) << "no slot under the keys, " << c.width;
+
+    run.pad(1);  // from the first key, 1, down to q
+    run.pad(4);
+    run.draw();
+    EXPECT_EQ(run.screen->work.book.search.text, "q") << c.width;
+    run.text("w");  // a real keyboard types into the field too
+    EXPECT_EQ(run.screen->work.book.search.text, "qw") << c.width;
+  }
+}
+
 TEST(InventoryScreen, BackClosesTheCoveringBookBeforeTheScreen) {
   Inventory run(survival_mode);
   run.view.size = {240, 240};

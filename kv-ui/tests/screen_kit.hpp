@@ -89,7 +89,7 @@ template <class Kind>
 std::vector<Seen<Kind>> seen(const DrawList& list) {
   std::vector<Seen<Kind>> found;
   std::optional<Rect> clip;
-  for (const Paint& paint : list.paints) {
+  for (const Paint& paint : list.paints()) {
     if (const auto* c = std::get_if<Paint::Clip>(&paint.kind)) clip = c->rect;
     if (const auto* kind = std::get_if<Kind>(&paint.kind)) found.push_back({*kind, clip});
   }

@@ -77,8 +77,8 @@ TEST(NineSlice, AWideRectangleRepeatsTheMiddleAndCutsTheLastTile) {
 TEST(NineSlice, AMissingPictureIsAPlainFill) {
   Harness h;
   const auto& list = h.paint([](Cx& cx) { cx.nine("ui_nothing", {1, 2, 30, 40}, 3); });
-  ASSERT_EQ(list.paints.size(), 1u);
-  const auto& fill = std::get<Paint::Fill>(list.paints[0].kind);
+  ASSERT_EQ(list.paints().size(), 1u);
+  const auto& fill = std::get<Paint::Fill>(list.paints()[0].kind);
   EXPECT_EQ(fill.rect, (Rect{1, 2, 30, 40}));
   EXPECT_EQ(fill.color.abgr(), 0xFF60545Au);
 }
@@ -155,7 +155,7 @@ TEST(Stack, EmptyDrawsNothing) {
   EXPECT_TRUE(h.paint([](Cx& cx) {
                  cx.stack({0, 0, 20, 20}, {0, 5, std::nullopt});
                  cx.stack({0, 0, 20, 20}, {3, 0, std::nullopt});
-               }).paints.empty());
+               }).paints().empty());
 }
 
 TEST(ProgressBar, FractionIsClamped) {

@@ -117,8 +117,9 @@ TEST(WorldList, TheButtonsActOnTheSelectedWorld) {
   run.draw();
   ASSERT_EQ(run.click("Create New World").stack.pushed,
             std::vector<std::type_index>{typeid(kv_ui::menus::create::CreateWorld)});
-  EXPECT_EQ(dynamic_cast<const kv_ui::menus::create::CreateWorld&>(*run.ui.stack().back().screen).name(),
-            "New World 2");
+  const auto& created = dynamic_cast<const kv_ui::menus::create::CreateWorld&>(*run.ui.stack().back().screen);
+  EXPECT_EQ(created.name(), "New World 2");
+  EXPECT_EQ(created.options()->name, "New World 2");
   run.draw();
   run.back();
   run.draw();

@@ -172,6 +172,10 @@ std::string own(std::string text);
 std::string verbatim(std::string_view text);
 // A given name: unchanged when the current catalog may translate it, else marked.
 std::string given(std::string name);
+// What own and given put before the text: the mark, or nothing when they leave
+// it as it is. For a caller that puts the text together in storage of its own.
+std::string_view own_mark(std::string_view text);
+std::string_view given_mark(std::string_view name);
 
 // The text in double quotes, with quotes, backslashes and control characters escaped.
 std::string quote(std::string_view text);

@@ -77,8 +77,9 @@ struct Paint {
     item::ItemId item = 0;
   };
   // One line of text in the bitmap font, in English: the drawer translates it.
-  // `position` is the top-left corner of the first character cell. A list
-  // keeps the characters in its own storage (see DrawList::push).
+  // `position` is the top-left corner of the first character cell. In a list
+  // the characters lie in the list's own storage: a list copies them when the
+  // paint is added (see DrawList).
   struct Text {
     std::string_view text;
     std::array<float, 2> position{};
@@ -113,25 +114,35 @@ struct Paint {
 
 // The list owns the characters of its text paints: they are copied into
 // blocks that are kept when the list is cleared, so a list reused frame after
-// frame stops allocating once it has seen its largest frame. Moving a list
-// keeps its texts valid; copying is not allowed.
+// frame stops allocating once it has seen its largest frame. Paints are added
+// only through the list, so every text paint in it reads its own storage.
+// Moving a list keeps its texts valid; copying is not allowed.
 class DrawList {
  public:
-  std::vector<Paint> paints;
-
   DrawList() = default;
   DrawList(DrawList&&) = default;
   DrawList& operator=(DrawList&&) = default;
 
+  // The paints in painting order.
+  std::span<const Paint> paints() const { return paints_; }
+
   // A Text paint's characters are copied into the list.
   void push(Paint paint);
-  void fill(Rect rect, Color color) { paints.emplace_back(Paint::Fill{rect, color}); }
-  void clip(std::optional<Rect> rect) { paints.emplace_back(Paint::Clip{rect}); }
-  void item(item::ItemId item, Rect rect) { paints.emplace_back(Paint::Item{std::nullopt, rect, item}); }
+  void fill(Rect rect, Color color) { paints_.emplace_back(Paint::Fill{rect, color}); }
+  void clip(std::optional<Rect> rect) { paints_.emplace_back(Paint::Clip{rect}); }
+  void item(item::ItemId item, Rect rect) { paints_.emplace_back(Paint::Item{std::nullopt, rect, item}); }
   void text(Paint::Text text) { push(std::move(text)); }
+  // Appends `text` with `size` characters of the list's storage in place of
+  // its own, and gives them to the caller to write before the list is drawn.
+  std::span<char> text_in_place(Paint::Text text, std::size_t size) {
+    const std::span<char> room = text_room(size);
+    text.text = {room.data(), room.size()};
+    paints_.emplace_back(text);
+    return room;
+  }
 
   // Room for `size` characters that live as long as the list's current
-  // frame, for a caller that writes a text in place.
+  // frame, for a caller that puts a text together in place.
   std::span<char> text_room(std::size_t size);
   // A copy of `text` in the list's storage.
   std::string_view keep(std::string_view text);
@@ -144,6 +155,7 @@ class DrawList {
     std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
   };
+  std::vector<Paint> paints_;
   std::vector<Block> blocks_;
   std::size_t block_ = 0;  // the block being filled
   std::size_t used_ = 0;   // bytes of it handed out

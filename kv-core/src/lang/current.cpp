@@ -102,19 +102,21 @@ Text translate(std::string_view text) {
   return translation ? Text(std::move(translation)) : Text(text);
 }
 
-std::string own(std::string text) {
-  if (english.load(std::memory_order_acquire) || is_marked(text)) return text;
-  return marked(text);
+std::string_view own_mark(std::string_view text) {
+  return english.load(std::memory_order_acquire) || is_marked(text) ? std::string_view() : mark;
 }
+
+std::string_view given_mark(std::string_view name) {
+  if (own_mark(name).empty()) return {};
+  const ThreadState& state = refreshed_thread_state();
+  return state.catalog && state.catalog->given_names.contains(name) ? std::string_view() : mark;
+}
+
+std::string own(std::string text) { return own_mark(text).empty() ? text : marked(text); }
 
 std::string verbatim(std::string_view text) { return marked(text); }
 
-std::string given(std::string name) {
-  if (english.load(std::memory_order_acquire) || is_marked(name)) return name;
-  const ThreadState& state = refreshed_thread_state();
-  if (state.catalog && state.catalog->given_names.contains(name)) return name;
-  return marked(name);
-}
+std::string given(std::string name) { return given_mark(name).empty() ? name : marked(name); }
 
 void init(const std::filesystem::path& folder) {
   Current& state = current_state();

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -215,6 +216,12 @@ class Cx {
   // Text fitted to a width, or the whole text, as a paint.
   void text(const style::Fitted& text, std::array<float, 2> position, kv_core::Color color, float scale,
             bool shadow);
+  // Wording put together here from `parts`, marked as lang::own marks it,
+  // kept in the frame's text storage.
+  std::string_view own(std::initializer_list<std::string_view> parts);
+  // A given name as lang::given shows it: the name itself, or a marked copy
+  // kept in the frame's text storage.
+  std::string_view given(std::string_view name);
   // An item's icon with its count at the lower right.
   void stack(Rect rect, const kv_core::item::ItemStack& stack);
   void progress_bar(Rect rect, float fraction);
@@ -376,7 +383,8 @@ class Cx {
   // scroll_area before its body (gives the index of its first focus item) and after.
   std::size_t begin_scroll_area(Rect view, widgets::scroll::Scroll& scroll, float content_height, float line_step);
   void end_scroll_area(Rect view, widgets::scroll::Scroll& scroll, std::size_t first_row);
-  std::string_view field_text(std::string_view part);
+  // Paints part of a text field's text as the field shows it.
+  void field_text(std::string_view part, std::array<float, 2> position);
   // The interface picture's width and height; none when the registry lacks it.
   std::optional<std::array<float, 2>> picture_size(std::string_view picture) const;
   // The scale of texts for fingers: 2 on a touch screen of small GUI pixels.

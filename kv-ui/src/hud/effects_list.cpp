@@ -27,18 +27,11 @@ std::string_view numeral(std::uint8_t level) {
 
 // The effect's name, with its level numeral from level 2, as it is drawn:
 // the name alone is translated by the drawer, a name with a numeral is put
-// together here in the list's storage.
+// together here.
 std::string_view shown_name(cx::Cx& cx, const Active& active) {
   const std::string_view level = numeral(active.level);
   if (level.empty()) return active.effect.name();
-  const lang::Text name = lang::tr(active.effect.name());
-  const std::string_view mark = lang::current() == lang::Lang::en ? std::string_view() : lang::mark;
-  const std::span<char> room = cx.out.text_room(mark.size() + name.size() + 1 + level.size());
-  char* at = std::copy(mark.begin(), mark.end(), room.data());
-  at = std::copy(name.view().begin(), name.view().end(), at);
-  *at++ = ' ';
-  std::copy(level.begin(), level.end(), at);
-  return {room.data(), room.size()};
+  return cx.own({lang::tr(active.effect.name()), " ", level});
 }
 
 void line(cx::Cx& cx, const Active& active, float right, float y) {

@@ -180,8 +180,8 @@ void hurt_vignette(cx::Cx& cx, float hurt) {
   const auto alpha = kv_core::numeric::saturate_cast<std::uint8_t>(std::trunc(170 * strength));
   const Color full = Color::rgb(0x8c080c, alpha), clear = Color::rgb(0x8c080c, 0);
   const float band = std::round(0.22f * height);
-  cx.out.paints.emplace_back(kv_core::ui2d::Paint::Gradient{{0, 0, width, band}, full, clear});
-  cx.out.paints.emplace_back(kv_core::ui2d::Paint::Gradient{{0, height - band, width, band}, clear, full});
+  cx.out.push(kv_core::ui2d::Paint::Gradient{{0, 0, width, band}, full, clear});
+  cx.out.push(kv_core::ui2d::Paint::Gradient{{0, height - band, width, band}, clear, full});
   // Overlapping side bands darken the edges in steps.
   const float side = std::round(0.09f * width);
   const Color step = Color::rgb(0x8c080c, static_cast<std::uint8_t>(alpha / 7));

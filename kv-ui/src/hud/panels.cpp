@@ -9,8 +9,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <span>
 
 namespace kv_ui::hud {
 
@@ -20,7 +23,16 @@ using kv_core::Color;
 namespace {
 
 constexpr Color white = Color::rgb(0xffffff);
-constexpr std::size_t chat_rows = 10, names_shown = 60, names_per_column = 12, side_rows = 15;
+constexpr std::size_t chat_rows = 10, names_shown = 60, names_per_column = 12, side_rows = 15, feed_rows = 3;
+
+// Wording put together from a pattern, kept in the frame's text storage; a
+// short text needs no memory of its own.
+template <class... Args>
+std::string_view own_format(cx::Cx& cx, std::string_view pattern, const Args&... args) {
+  fmt::memory_buffer text;
+  fmt::format_to(std::back_inserter(text), fmt::runtime(pattern), args...);
+  return cx.own({std::string_view(text.data(), text.size())});
+}
 
 void panel_text(cx::Cx& cx, std::string_view text, float x, float y, Color color) {
   cx.out.text({text, {std::round(x), std::round(y)}, color, 1, true});
@@ -39,12 +51,26 @@ std::string_view first_characters(std::string_view text, std::size_t count) {
   return text.substr(0, at);
 }
 
-// What the side lines say.
+// Up to N values, in the order they came; later ones are left out.
+template <class T, std::size_t N>
+struct FirstFew {
+  std::array<T, N> values{};
+  std::size_t count = 0;
+
+  void add(T value) {
+    if (count < N) values[count++] = value;
+  }
+  bool empty() const { return count == 0; }
+  std::span<const T> shown() const { return std::span(values).first(count); }
+};
+
+// What the side lines say: the first lines the side list shows and the
+// first lines of the feed.
 struct Scores {
-  std::vector<const SideLine*> plain;
+  FirstFew<const SideLine*, side_rows> plain;
   std::optional<std::int64_t> red, blue, goal, clock;
   std::string_view team;
-  std::vector<std::string_view> feed;
+  FirstFew<std::string_view, feed_rows> feed;
 };
 
 Scores read_scores(std::span<const SideLine> lines) {
@@ -52,7 +78,7 @@ Scores read_scores(std::span<const SideLine> lines) {
   for (const SideLine& line : lines) {
     const std::string_view text = line.text;
     if (!text.starts_with('#')) {
-      scores.plain.push_back(&line);
+      scores.plain.add(&line);
     } else if (text == "#red") {
       scores.red = line.number;
     } else if (text == "#blue") {
@@ -63,20 +89,19 @@ Scores read_scores(std::span<const SideLine> lines) {
       scores.clock = line.number < 0 ? std::nullopt : std::optional(std::min<std::int64_t>(line.number, 5999));
     } else if (text.starts_with("#team:")) {
       scores.team = first_characters(text.substr(6), 16);
-    } else if (text.starts_with("#feed:") && scores.feed.size() < 3) {
-      scores.feed.push_back(first_characters(text.substr(6), 80));
+    } else if (text.starts_with("#feed:")) {
+      scores.feed.add(first_characters(text.substr(6), 80));
     }
   }
   return scores;
 }
 
-void side_list(cx::Cx& cx, const Usable& area, std::string_view title, std::span<const SideLine* const> all) {
-  const std::span<const SideLine* const> lines = all.first(std::min(all.size(), side_rows));
+void side_list(cx::Cx& cx, const Usable& area, std::string_view title, std::span<const SideLine* const> lines) {
   const float rows = static_cast<float>(lines.size());
   float widest = cx.text_width(title);
   for (const SideLine* line : lines)
     widest = std::max(widest, cx.text_width(Number(line->number).text()) +
-                                  std::min(cx.text_width(lang::given(line->text)), 0.35f * area.width) + 10);
+                                  std::min(cx.text_width(cx.given(line->text)), 0.35f * area.width) + 10);
   const float width = std::min(widest, 0.5f * area.width) + 6;
   const float x = std::floor(area.left + area.width - width - 2);
   const float y = std::floor(area.top + (area.height - (10 * rows + 12)) / 2);
@@ -90,7 +115,7 @@ void side_list(cx::Cx& cx, const Usable& area, std::string_view title, std::span
     const float number_x = x + width - 3 - cx.text_width(number.text());
     const float line_y = std::round(y + 13 + 10 * static_cast<float>(k));
     panel_text(cx, number.text(), number_x, line_y, Color::rgb(0xff8074));
-    cx.text(cx.fit(lang::given(lines[k]->text), number_x - x - 8), {std::round(x + 3), line_y}, white, 1, true);
+    cx.text(cx.fit(cx.given(lines[k]->text), number_x - x - 8), {std::round(x + 3), line_y}, white, 1, true);
   }
 }
 
@@ -105,9 +130,9 @@ void header(cx::Cx& cx, const Usable& area, const Scores& scores) {
   const bool touch = cx.view.input_mode == input_mode::touch;
   float y = area.top + 4 + (touch ? std::ceil(52 * cx.view.pixel) + 2 : 0);
   const float centre = std::floor(area.left + area.width / 2);
-  std::optional<std::string> clock, goal;
-  if (scores.clock) clock = lang::own(fmt::format("{}:{:02}", *scores.clock / 60, *scores.clock % 60));
-  if (scores.goal) goal = lang::own(fmt::format(fmt::runtime(lang::tr("to {}").view()), *scores.goal));
+  std::optional<std::string_view> clock, goal;
+  if (scores.clock) clock = own_format(cx, "{}:{:02}", *scores.clock / 60, *scores.clock % 60);
+  if (scores.goal) goal = own_format(cx, lang::tr("to {}"), *scores.goal);
   float content = 24;
   for (const auto& text : {clock, goal})
     if (text) content = std::max(content, cx.text_width(*text));
@@ -130,8 +155,9 @@ void header(cx::Cx& cx, const Usable& area, const Scores& scores) {
   }
   if (scores.feed.empty()) return;
   y += 3;
-  for (std::size_t k = 0; k < scores.feed.size(); ++k) {
-    const std::string text = lang::given(std::string(scores.feed[k]));
+  const std::span<const std::string_view> feed = scores.feed.shown();
+  for (std::size_t k = 0; k < feed.size(); ++k) {
+    const std::string_view text = cx.given(feed[k]);
     const float line_width = std::min(cx.text_width(text), 0.6f * area.width) + 8;
     const float line_left = std::floor(centre - line_width / 2), line_y = y + 11 * static_cast<float>(k);
     const float strength = 0.75f * (1 - 0.22f * static_cast<float>(k));
@@ -208,29 +234,27 @@ void chat_lines(cx::Cx& cx, ChatWrap& wrap, float bottom) {
   }
 }
 
-std::vector<std::string> player_names(std::span<const PlayerEntry> players) {
+std::string_view player_name(cx::Cx& cx, const PlayerEntry& player) {
   static constexpr std::array<std::string_view, 4> modes = {"", "survival", "adventure", "spectator"};
-  std::vector<std::string> names;
-  for (const PlayerEntry& player : players.first(std::min(players.size(), names_shown))) {
-    if (player.game_mode >= 1 && player.game_mode <= 3)
-      names.push_back(lang::own(fmt::format("{} §7({})", player.name, lang::tr(modes[player.game_mode]))));
-    else
-      names.push_back(lang::given(player.name));
-  }
-  return names;
+  if (player.game_mode >= 1 && player.game_mode <= 3)
+    return cx.own({player.name, " §7(", lang::tr(modes[player.game_mode]), ")"});
+  return cx.given(player.name);
 }
 
 void player_list(cx::Cx& cx) {
   if (!cx.view.world || !cx.view.world->show_players || cx.view.world->players.empty()) return;
   const Usable area = usable_area(cx.view);
-  const std::vector<std::string> names = player_names(cx.view.world->players);
+  const std::span<const PlayerEntry> players = cx.view.world->players;
+  FirstFew<std::string_view, names_shown> shown;
+  for (const PlayerEntry& player : players.first(std::min(players.size(), names_shown)))
+    shown.add(player_name(cx, player));
+  const std::span<const std::string_view> names = shown.shown();
   const std::size_t columns = (names.size() + names_per_column - 1) / names_per_column;
   float widest = 0;
-  for (const std::string& name : names) widest = std::max(widest, cx.text_width(name));
+  for (const std::string_view name : names) widest = std::max(widest, cx.text_width(name));
   const float column_width =
       std::min(std::max(70.0f, widest), area.width / static_cast<float>(columns) - 8) + 8;
-  const std::string title =
-      lang::own(fmt::format(fmt::runtime(lang::tr("{} playing").view()), cx.view.world->players.size()));
+  const std::string_view title = own_format(cx, lang::tr("{} playing"), players.size());
   const float title_width = cx.text_width(title);
   const float width = std::max(static_cast<float>(columns) * column_width, title_width + 8);
   const float x = std::floor(area.left + (area.width - width) / 2), top = area.top;
@@ -285,7 +309,7 @@ void scoreboard(cx::Cx& cx) {
   const Scores scores = read_scores(cx.view.world->side_lines);
   const bool has_header = scores.red || scores.blue || scores.clock || !scores.feed.empty();
   if (!scores.plain.empty() || !has_header)
-    side_list(cx, area, lang::given(std::string(*cx.view.world->score_title)), scores.plain);
+    side_list(cx, area, cx.given(*cx.view.world->score_title), scores.plain.shown());
   if (has_header) header(cx, area, scores);
 }
 

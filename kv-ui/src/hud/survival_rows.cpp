@@ -21,7 +21,7 @@ namespace {
 constexpr Color row_backing(std::uint8_t alpha) { return Color::rgb(0x0c0812, alpha); }
 
 void picture(cx::Cx& cx, std::string_view name, Rect rect) {
-  cx.out.paints.emplace_back(kv_core::ui2d::Paint::Image{name, rect, std::nullopt, Color::rgb(0xffffff)});
+  cx.out.push(kv_core::ui2d::Paint::Image{name, rect, std::nullopt, Color::rgb(0xffffff)});
 }
 
 // The largest level L with L² + 6L ≤ points, in whole numbers.

@@ -19,6 +19,7 @@ constexpr kv_core::Color crafting_title = kv_core::Color::rgb(0x3A3240);
 constexpr state::WidgetId survival_outside_id = 0x696e'762e'6f75'7400;  // "inv.out"
 constexpr state::WidgetId panel_id = 0x696e'762e'7061'6e00;             // "inv.pan"
 constexpr state::WidgetId survival_close_id = 0x696e'762e'636c'6f73;    // "inv.clos"
+constexpr state::WidgetId keyboard_plate_id = 0x696e'762e'6b65'7973;    // "inv.keys"
 constexpr std::uint16_t feet_slot = 45;
 
 // The left column: the worn slots, the off hand and the figure, relative to
@@ -117,6 +118,21 @@ void InventoryScreen::survival_page(cx::Cx& cx) {
   if (outside.activation && carried)
     cx.send({UiActionKind::ClickSlot, SlotClick{outside_slots, outside.activation->button, false}});
 
+  const float x0 = panel.x + 7 + col.overflow, y0 = panel.y + 7;
+  const float right = panel.x + panel.w - 7;
+  const float gy = y0 + col.figure_height + 4;  // the main rows' top
+
+  // The pad types the book's search on keys that stand where the main rows
+  // and the hotbar are, on a plate of their own.
+  const auto book_keyboard = [&] {
+    if (!(pad && book && work.book.keyboard_open)) return;
+    const cx::Rect keys{x0, gy, 9 * c, 4 * c + 4};
+    const cx::Rect plate{keys.x - 7, keys.y - 7, keys.w + 14, keys.h + 14};
+    cx.region(keyboard_plate_id, plate);
+    cx.panel(plate);
+    recipe_book::keyboard(work.book, cx, keys);
+  };
+
   if (book) {
     const std::span<const std::optional<ItemStack>> slots =
         inventory ? std::span<const std::optional<ItemStack>>(inventory->slots)
@@ -124,6 +140,7 @@ void InventoryScreen::survival_page(cx::Cx& cx) {
     recipe_book::panel(work.book, cx, *book, work.book.covers, slots, work.grid, work.first_grid_slot, work.width,
                        c);
     if (work.book.covers) {
+      book_keyboard();
       gestures.end_drag(cx);
       if (carried) cx.carried(c, *carried, carried_origin);
       return;
@@ -132,8 +149,6 @@ void InventoryScreen::survival_page(cx::Cx& cx) {
 
   cx.region(panel_id, panel);
   cx.panel(panel);
-  const float x0 = panel.x + 7 + col.overflow, y0 = panel.y + 7;
-  const float right = panel.x + panel.w - 7;
   cx.player_figure(moved(col.figure, x0, y0), figure);
 
   // The crafting area, centred in the room the column leaves.
@@ -161,7 +176,6 @@ void InventoryScreen::survival_page(cx::Cx& cx) {
   std::vector<Cell> cells;
   const bool only_offhand = pad && work.book.keyboard_open && book;
   if (!only_offhand) {
-    const float gy = y0 + col.figure_height + 4;
     for (std::uint16_t j = 9; j < 36; ++j)
       cells.push_back({j, {x0 + static_cast<float>(j % 9) * c, gy + static_cast<float>((j - 9) / 9) * c, c, c}});
     for (std::uint16_t j = 0; j < 9; ++j) cells.push_back({j, {x0 + static_cast<float>(j) * c, gy + 3 * c + 4, c, c}});
@@ -171,6 +185,7 @@ void InventoryScreen::survival_page(cx::Cx& cx) {
     for (std::uint16_t w = 0; w < 4; ++w)
       cells.push_back({static_cast<std::uint16_t>(head_slot + w), moved(col.worn[w], x0, y0)});
 
+  book_keyboard();  // before the default focus, so that its first key takes it
   cx.default_focus(slot_id(0));
 
   work::panel(work, cx, crafting, carried, gestures, carried_origin);

@@ -6,6 +6,7 @@
 #include "kv_ui/menus/flat.hpp"
 #include "kv_ui/menus/format.hpp"
 #include "kv_ui/menus/maps.hpp"
+#include "kv_ui/menus/records.hpp"
 #include "kv_ui/menus/rules.hpp"
 #include "kv_ui/menus/style.hpp"
 #include "kv_ui/menus/terrain.hpp"
@@ -171,8 +172,10 @@ void force_hardcore(WorldOptions& options) {
   options.commands = false;
 }
 
-CreateWorld::CreateWorld(std::string_view name) : options_(std::make_shared<WorldOptions>(WorldOptions::fresh())) {
+CreateWorld::CreateWorld(std::string_view name)
+    : name_{.max_chars = world_name_chars}, options_(std::make_shared<WorldOptions>(WorldOptions::fresh())) {
   name_.set(name);
+  options_->name = name;
 }
 
 void CreateWorld::draw_item(cx::Cx& cx, WidgetId id, Item item, Rect rect) {

@@ -31,8 +31,6 @@ constexpr WidgetId name_id = 0x6564'6974'0000'0001;  // "edit" in ASCII, then th
 constexpr WidgetId rename_id = 0x6564'6974'0000'0002;
 constexpr WidgetId backup_list_id = 0x6564'6974'0000'0003;
 
-constexpr std::size_t name_chars = 32;
-
 void pop(cx::Cx& cx) { cx.shared.commands.push_back({screen::Command::Pop}); }
 
 template <class Row>
@@ -86,7 +84,7 @@ std::unique_ptr<screen::Screen> delete_confirm(std::string world, std::string_vi
 }
 
 EditWorld::EditWorld(std::string world, std::string_view name)
-    : world_(std::move(world)), name_field_{.max_chars = name_chars} {
+    : world_(std::move(world)), name_field_{.max_chars = world_name_chars} {
   name_field_.set(name);
 }
 

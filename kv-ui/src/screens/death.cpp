@@ -32,7 +32,7 @@ void DeathScreen::run(cx::Cx& cx) {
     return;
   }
 
-  const bool one_life = view.world && view.world->survival && view.world->survival->hardcore;
+  const bool one_life = view.world && view.world->survival && view.world->survival->one_life;
   const bool guest = view.world && view.world->on_server && !view.world->hosting;
 
   cx.fill({0, 0, view.size[0], view.size[1]}, wash);

@@ -1,4 +1,5 @@
 #include "kv_core/font.hpp"
+#include "kv_core/lang.hpp"
 #include "kv_core/unicode.hpp"
 #include "kv_ui/cx.hpp"
 #include "kv_ui/menus/style.hpp"
@@ -76,10 +77,30 @@ void Cx::text(const style::Fitted& text, std::array<float, 2> position, kv_core:
               bool shadow) {
   const std::string_view head = text.head();
   const std::string_view tail = text.cut ? style::ellipsis : std::string_view();
-  const std::span<char> room = out.text_room(head.size() + tail.size());
+  const std::span<char> room = out.text_in_place({{}, position, color, scale, shadow}, head.size() + tail.size());
   std::copy(tail.begin(), tail.end(), std::copy(head.begin(), head.end(), room.data()));
-  out.paints.emplace_back(
-      kv_core::ui2d::Paint::Text{std::string_view(room.data(), room.size()), position, color, scale, shadow});
+}
+
+std::string_view Cx::own(std::initializer_list<std::string_view> parts) {
+  const std::string_view mark = kv_core::lang::mark;
+  std::size_t size = 0;
+  for (const std::string_view part : parts) size += part.size();
+  // Put together after room for the mark, which goes in front when it is wanted.
+  const std::span<char> room = out.text_room(mark.size() + size);
+  char* end = room.data() + mark.size();
+  for (const std::string_view part : parts) end = std::copy(part.begin(), part.end(), end);
+  const std::string_view text(room.data() + mark.size(), size);
+  if (kv_core::lang::own_mark(text).empty()) return text;
+  std::copy(mark.begin(), mark.end(), room.data());
+  return {room.data(), room.size()};
+}
+
+std::string_view Cx::given(std::string_view name) {
+  const std::string_view mark = kv_core::lang::given_mark(name);
+  if (mark.empty()) return name;
+  const std::span<char> room = out.text_room(mark.size() + name.size());
+  std::copy(name.begin(), name.end(), std::copy(mark.begin(), mark.end(), room.data()));
+  return {room.data(), room.size()};
 }
 
 void Cx::label(Rect rect, std::string_view text_in_english, kv_core::Color color) {

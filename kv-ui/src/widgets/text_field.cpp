@@ -41,12 +41,12 @@ std::size_t offset_at(const kv_core::font::Font& font, std::string_view text, fl
 
 }  // namespace
 
-// The part of the field's text as shown, never translated, written into the
-// frame's own text storage.
-std::string_view Cx::field_text(std::string_view part) {
-  const std::span<char> room = out.text_room(word_joiner.size() + widgets::text_field::shown_size(part));
+// The part of the field's text as shown, never translated, written in place
+// into the frame's text storage.
+void Cx::field_text(std::string_view part, std::array<float, 2> position) {
+  const std::span<char> room = out.text_in_place({{}, position, style::white, 1, true},
+                                                 word_joiner.size() + widgets::text_field::shown_size(part));
   widgets::text_field::write_shown(part, std::copy(word_joiner.begin(), word_joiner.end(), room.data()));
-  return {room.data(), room.size()};
 }
 
 TextFieldResult Cx::text_field(WidgetId id, Rect rect, TextField& field, std::string_view placeholder) {
@@ -114,9 +114,7 @@ TextFieldResult Cx::text_field(WidgetId id, Rect rect, TextField& field, std::st
   auto clipped = clip_to(rect);
   const float tx = lx - std::round(field.scroll);
   const float ty = rect.y + std::floor((rect.h - 7) / 2);
-  const auto paint = [&](std::string_view part, float x) {
-    out.paints.emplace_back(kv_core::ui2d::Paint::Text{field_text(part), {x, ty}, style::white, 1, true});
-  };
+  const auto paint = [&](std::string_view part, float x) { field_text(part, {x, ty}); };
 
   if (!entry) {
     if (content.empty())

@@ -49,10 +49,10 @@ class ChatWrap {
 // `bottom` (at the top left under the detail lines on touch).
 void chat_lines(cx::Cx& cx, ChatWrap& wrap, float bottom);
 
-// The names shown in the player list: the first 60, with their game mode
-// unless creative.
-std::vector<std::string> player_names(std::span<const PlayerEntry> players);
-// The player list in the top middle, when the world asks for it.
+// A player's name as the player list shows it: with their game mode unless
+// creative, kept for the frame.
+std::string_view player_name(cx::Cx& cx, const PlayerEntry& player);
+// The player list in the top middle, when the world asks for the first 60.
 void player_list(cx::Cx& cx);
 
 // The detail lines in two columns at the top left and right.

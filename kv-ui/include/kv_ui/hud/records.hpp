@@ -25,7 +25,8 @@ struct SurvivalState {
   std::vector<kv_core::survival::effects::Active> effects;
   std::optional<BossBar> boss_bar;
   std::uint32_t experience = 0;  // points
-  bool hardcore = false;         // one life: the hardcore hearts, no respawn
+  bool hardcore = false;         // the hearts show as hardcore hearts
+  bool one_life = false;         // the world gives one life: death offers only watching
   std::uint8_t mana = 0;         // 0 to 100
 };
 

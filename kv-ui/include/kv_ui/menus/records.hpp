@@ -5,6 +5,7 @@
 
 #include "kv_ui/shelf/shelf.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +18,9 @@ struct Options;
 }
 
 namespace kv_ui::menus {
+
+// The most characters a world's name holds.
+inline constexpr std::size_t world_name_chars = 32;
 
 // A saved world.
 struct SavedWorld {
