@@ -114,7 +114,7 @@ class LauncherScreenTest : public ::testing::Test {
   // right: each glyph's rectangle in GUI pixels.
   std::vector<kv_core::ui2d::Rect> drawn_stars(const kv_render::renderer::Renderer& renderer) {
     std::vector<kv_core::ui2d::Rect> stars;
-    for (const Paint& paint : draw().paints) {
+    for (const Paint& paint : draw().paints()) {
       const auto* text = std::get_if<Paint::Text>(&paint.kind);
       if (!text || text->text.empty() || text->text.find_first_not_of('*') != std::string_view::npos) continue;
       std::vector<kv_render::text::Glyph> glyphs;
