@@ -137,7 +137,19 @@ ScreenRunner::ScreenRunner()
       font(std::make_shared<const kv_core::font::Font>(kv_test::ascii_font())),
       // The runner outlives the Ui: the registry is lent, not shared.
       ui(std::shared_ptr<const kv_core::registry::Registry>(std::shared_ptr<void>(), &registry.registry()), font),
-      wall_time_(std::make_shared<kv_ui::WallTime>(kv_ui::WallTime{1'700'000'000, 0})) {
+      shown_(std::shared_ptr<void>(), &registry.registry()) {
+  start();
+}
+
+ScreenRunner::ScreenRunner(std::shared_ptr<const kv_core::registry::Registry> shown,
+                           std::shared_ptr<const kv_core::font::Font> font)
+    : font(std::move(font)),
+      ui(shown, this->font),
+      shown_(std::move(shown)) {
+  start();
+}
+
+void ScreenRunner::start() {
   options.language = "en";
   ui.set_wall_clock([time = wall_time_] { return *time; });
 }
@@ -173,18 +185,18 @@ Call ScreenRunner::run(Step&& step) {
 Call ScreenRunner::open(std::unique_ptr<kv_ui::screen::Screen> screen) {
   return run([&](Call&) {
     ui.push_boxed(std::move(screen));
-    frame_ = &ui.draw(view.view(registry.registry()), options);
+    frame_ = &ui.draw(view.view(*shown_), options);
   });
 }
 
 Call ScreenRunner::draw() {
-  return run([&](Call&) { frame_ = &ui.draw(view.view(registry.registry()), options); });
+  return run([&](Call&) { frame_ = &ui.draw(view.view(*shown_), options); });
 }
 
 Call ScreenRunner::send(std::initializer_list<UiEvent> events) {
   return run([&](Call& call) {
     call.taken = false;
-    for (const UiEvent& event : events) call.taken |= ui.event(event, view.view(registry.registry()), options);
+    for (const UiEvent& event : events) call.taken |= ui.event(event, view.view(*shown_), options);
   });
 }
 
@@ -219,9 +231,9 @@ Call ScreenRunner::tap(float x, float y) {
 
 Call ScreenRunner::hold(float x, float y) {
   return run([&](Call& call) {
-    call.taken = ui.event(UiEvent::PointerDown{0, true, {x, y}, finger}, view.view(registry.registry()), options);
+    call.taken = ui.event(UiEvent::PointerDown{0, true, {x, y}, finger}, view.view(*shown_), options);
     advance(kv_ui::state::long_press_seconds + 0.05);  // clear of rounding in the clock
-    frame_ = &ui.draw(view.view(registry.registry()), options);
+    frame_ = &ui.draw(view.view(*shown_), options);
   });
 }
 

@@ -128,6 +128,10 @@ class ScreenRunner {
   // The kit registry: the interface pictures, a "player" creature with
   // variants and a few items; the test font; English.
   ScreenRunner();
+  // The given registry and font in place of the kit's (whose builder then
+  // stays empty); English.
+  ScreenRunner(std::shared_ptr<const kv_core::registry::Registry> shown,
+               std::shared_ptr<const kv_core::font::Font> font);
 
   kv_test::RegistryBuilder registry;
   std::shared_ptr<const kv_core::font::Font> font;
@@ -174,13 +178,16 @@ class ScreenRunner {
     const kv_ui::screen::Screen* screen;
     bool fresh;
   };
+  // English and the fixed wall clock.
+  void start();
   std::vector<Top> tops() const;
   // Runs `step` on the Ui and reports what it changed.
   template <class Step>
   Call run(Step&& step);
   Call send(std::initializer_list<UiEvent> events);
 
-  std::shared_ptr<kv_ui::WallTime> wall_time_;
+  std::shared_ptr<const kv_core::registry::Registry> shown_;  // what the Ui and the view read
+  std::shared_ptr<kv_ui::WallTime> wall_time_ = std::make_shared<kv_ui::WallTime>(kv_ui::WallTime{1'700'000'000, 0});
   const DrawList* frame_ = nullptr;  // the Ui's own, valid until its next draw
   static constexpr std::uint64_t finger = 1;
 };

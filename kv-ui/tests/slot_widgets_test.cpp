@@ -102,6 +102,30 @@ TEST_F(SlotWidgets, AFocusedCellHasItsRingAroundIt) {
   EXPECT_EQ(covered(run.frame(), "ui_focus"), (Rect{17, 47, 24, 24}));
 }
 
+// The ring stands 3 pixels out, over the cells beside the focused one: it is
+// painted after them, in the clip it was drawn in.
+TEST_F(SlotWidgets, AFocusedCellsRingLiesOverTheCellsBesideIt) {
+  run.view.input_mode = kv_ui::input_mode::pad;
+  const Rect list{0, 40, 100, 40};
+  run.open(running([&](Cx& cx) {
+    cx.default_focus(7);
+    const auto clipped = cx.clip_to(list);
+    cx.item_slot(7, {20, 50, 18, 18}, std::nullopt);
+    cx.item_slot(8, {38, 50, 18, 18}, std::nullopt);
+    cx.item_slot(9, {20, 68, 18, 18}, std::nullopt);
+  }));
+  run.draw();
+  const std::vector<Seen<Paint::Image>> images = seen<Paint::Image>(run.frame());
+  const auto is = [](std::string_view picture) {
+    return [=](const Seen<Paint::Image>& image) { return image.paint.name_text() == picture; };
+  };
+  const auto ring = std::ranges::find_if(images, is("ui_focus"));
+  ASSERT_NE(ring, images.end());
+  EXPECT_TRUE(std::find_if(ring, images.end(), is("ui_slot")) == images.end()) << "a cell is painted over the ring";
+  EXPECT_EQ(ring->clip, list);
+  EXPECT_EQ(covered(run.frame(), "ui_focus"), (Rect{17, 47, 24, 24}));
+}
+
 TEST_F(SlotWidgets, TheExtraTooltipLineFollowsTheStacksLines) {
   run.open(running([&](Cx& cx) { cx.item_slot(7, {20, 50, 18, 18}, stack_of("helmet"), "\u00A77Off hand"); }));
   run.move(25, 55);

@@ -95,6 +95,12 @@ struct Tooltip {
   bool follows_pointer = false;  // else placed above (or below) the anchor
 };
 
+// The focus ring of the pass's focused widget, with the clip it was drawn in.
+struct FocusRing {
+  Rect rect;
+  std::optional<Rect> clip;
+};
+
 // The parts of a menu panel (Cx::screen_panel).
 struct PanelAreas {
   Rect body;
@@ -138,6 +144,7 @@ class Cx {
   std::optional<WidgetId> group;  // given to the focus items registered now
   std::vector<state::FocusItem>& focus_items;
   std::optional<Tooltip> pending_tooltip;  // painted after the pass
+  std::optional<FocusRing> pending_ring;   // painted after the pass's widgets
   std::optional<Rect> clip;
   float dt = 0;  // seconds since the last frame when drawing, 0 for events
   bool consumed = false;
@@ -202,7 +209,12 @@ class Cx {
   void nine_tinted(std::string_view picture, Rect rect, kv_core::Color tint, float border);
   void nine(std::string_view picture, Rect rect, float border) { nine_tinted(picture, rect, style::white, border); }
   void panel(Rect rect) { nine("ui_panel", rect, 4); }
+  // The focus ring around `rect`. It stands 3 pixels out, over the widgets
+  // beside this one, so it is painted once they are drawn: by
+  // paint_focus_ring, which the root calls after the pass.
   void focus_ring(Rect rect);
+  // Paints the pending focus ring in its clip and clears it.
+  void paint_focus_ring();
   void fill(Rect rect, kv_core::Color color) { out.fill(rect, color); }
   // The whole picture scaled by `scale`, centred in `rect`.
   void icon(std::string_view picture, Rect rect, float scale);

@@ -214,7 +214,6 @@ void InventoryScreen::creative_page(cx::Cx& cx) {
     const cx::Rect chosen_cell{hx + static_cast<float>(k) * c, hy, c, c};
     cx.nine("ui_select", {chosen_cell.x - 2, hy - 2, c + 4, c + 4}, 4);
     if (slots[k]) cx.stack(chosen_cell, *slots[k]);
-    if (cx.ui.focus_shown && cx.ui.focus == slot_id(k)) cx.focus_ring(chosen_cell);
     trash(cx, {grid_right + 4, hy, c, c}, touch || pad);
   }
 

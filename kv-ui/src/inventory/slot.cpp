@@ -64,6 +64,7 @@ void Cx::carried(float cell, const kv_core::item::ItemStack& stack, std::optiona
     at = {under->x + lift, under->y - lift};
   }
   const Rect rect{at[0], at[1], cell, cell};
+  paint_focus_ring();  // under the stack in hand
   raise_tooltip(rect);
   this->stack(rect, stack);
 }

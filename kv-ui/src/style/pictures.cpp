@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kv_ui::cx {
 
@@ -50,7 +51,15 @@ void Cx::nine_tinted(std::string_view picture, Rect rect, kv_core::Color tint, f
 }
 
 void Cx::focus_ring(Rect rect) {
-  nine("ui_focus", {rect.x - 3, rect.y - 3, std::max(rect.w + 6, 0.0f), std::max(rect.h + 6, 0.0f)}, 7);
+  pending_ring = FocusRing{{rect.x - 3, rect.y - 3, std::max(rect.w + 6, 0.0f), std::max(rect.h + 6, 0.0f)}, clip};
+}
+
+void Cx::paint_focus_ring() {
+  const std::optional<FocusRing> ring = std::exchange(pending_ring, std::nullopt);
+  if (!ring) return;
+  if (ring->clip != clip) out.clip(ring->clip);
+  nine("ui_focus", ring->rect, 7);
+  if (ring->clip != clip) out.clip(clip);
 }
 
 void Cx::icon(std::string_view picture, Rect rect, float scale) {

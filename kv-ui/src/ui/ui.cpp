@@ -147,6 +147,7 @@ const screen::Screen* Ui::run_pass(const GameView& view, kv_core::options::Optio
     if (!listed) state_.focus = pass_items_.empty() ? std::nullopt : std::optional(pass_items_.front().id);
     state_.focus_shown = true;
   }
+  cx.paint_focus_ring();
   cx.paint_tooltip();
   state_.previous_items.swap(pass_items_);
   // Room for the next pass's items now, so that the frames after the first allocate nothing.
@@ -176,6 +177,7 @@ void Ui::draw_hud(const GameView& view, kv_core::options::Options& options, floa
   pass_items_.clear();
   cx::Cx cx(view, options, *font_, frame_, state, shared_, pass_items_, nullptr, dt);
   hud::draw(hud_, cx, hud_mode());
+  cx.paint_focus_ring();
   cx.paint_tooltip();
 }
 
