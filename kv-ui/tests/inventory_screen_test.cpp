@@ -263,7 +263,7 @@ TEST(InventoryScreen, PadTypesTheBookSearchOnTheOnScreenKeys) {
     const auto plates = seen<Paint::Image>(run.frame());
     EXPECT_TRUE(std::ranges::any_of(plates, [&](const Seen<Paint::Image>& image) {
       return image.paint.name_text() == "ui_panel" && image.paint.rect.x == keys.x - 7 &&
-             image.paint.rect.y == keys.y - 7;
+             image.paint.rect.y == keys.y - 4;
     })) << c.width;
     EXPECT_TRUE(seen<Paint::Item>(run.frame()).empty()) << "no slot under the keys, " << c.width;
 

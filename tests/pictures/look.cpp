@@ -55,7 +55,7 @@ class Looker {
   explicit Looker(const Frame& frame) : frame_(frame), window_{0, 0, frame.size[0], frame.size[1]} {}
 
   std::vector<std::string> run() {
-    for (const Paint& paint : frame_.list.paints) {
+    for (const Paint& paint : frame_.list.paints()) {
       if (const auto* clip = std::get_if<Paint::Clip>(&paint.kind)) {
         clip_ = clip->rect;
         continue;

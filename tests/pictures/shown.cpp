@@ -48,7 +48,7 @@ std::vector<ArtPixel> art_pixels(const kv_render::renderer::Picture& frame, cons
 std::vector<std::string> hidden_focus_rings(const kv_render::renderer::Picture& frame,
                                             const kv_core::ui2d::DrawList& list, std::uint32_t scale) {
   std::vector<std::string> hidden;
-  for (const kv_core::ui2d::Paint& paint : list.paints) {
+  for (const kv_core::ui2d::Paint& paint : list.paints()) {
     const auto* image = std::get_if<kv_core::ui2d::Paint::Image>(&paint.kind);
     if (!image || image->name_text() != "ui_focus") continue;
     for (const ArtPixel& pixel : art_pixels(frame, *image, scale)) {
@@ -62,7 +62,7 @@ std::vector<std::string> hidden_focus_rings(const kv_render::renderer::Picture& 
 }
 
 const kv_core::ui2d::Paint::Image* first_image(const kv_core::ui2d::DrawList& list, std::string_view picture) {
-  for (const kv_core::ui2d::Paint& paint : list.paints) {
+  for (const kv_core::ui2d::Paint& paint : list.paints()) {
     const auto* image = std::get_if<kv_core::ui2d::Paint::Image>(&paint.kind);
     if (image && image->name_text() == picture) return image;
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace kv_pictures {
@@ -32,7 +33,8 @@ TEST_P(InWorld, DeathScreen) {
   shots.shoot("respawn");
   shots.run.view.world->record.health = 20;  // respawned: the screen goes
   shots.run.draw();
-  shots.run.view.world->survival.hardcore = true;
+  shots.run.view.world->survival.hardcore = true;  // a hardcore world gives one life
+  shots.run.view.world->survival.one_life = true;
   shots.run.view.world->record.health = 0;
   shots.run.draw();
   shots.run.advance(1);
@@ -60,6 +62,32 @@ TEST_P(Inventory, SurvivalPageWithTheRecipeBook) {
   shots.run.pad(3);
   shots.run.draw();
   shots.shoot("pad");
+}
+
+// With a pad the book's search is typed on the on-screen keys, which stand
+// on a plate where the slot rows were.
+TEST_P(Inventory, RecipeSearchTypedWithAPad) {
+  Gallery shots("inventory", GetParam());
+  survival_player(shots.run.view.world.emplace());
+  shots.run.view.input_mode = kv_ui::input_mode::pad;
+  shots.run.draw();
+  auto screen = std::make_unique<InventoryScreen>();
+  const InventoryScreen& inventory = *screen;
+  shots.run.open(std::move(screen));
+  shots.run.pad(7);  // the book opens beside the panel, the focus on its first recipe
+  shots.run.draw();
+  ASSERT_FALSE(inventory.work.book.covers);
+  for (const std::uint8_t move : {0, 0, 4}) {  // up past the toggle to the search field, which takes text
+    shots.run.pad(move);
+    shots.run.draw();
+  }
+  ASSERT_TRUE(inventory.work.book.keyboard_open);
+  shots.shoot("pad-keys");
+  shots.run.pad(1);  // from the first key, 1, down to q
+  shots.run.pad(4);
+  shots.run.draw();
+  EXPECT_EQ(inventory.work.book.search.text, "q");
+  shots.shoot("pad-typed");
 }
 
 TEST_P(Inventory, CreativePageOnTwoTabsAndInSearch) {

@@ -127,7 +127,8 @@ void InventoryScreen::survival_page(cx::Cx& cx) {
   const auto book_keyboard = [&] {
     if (!(pad && book && work.book.keyboard_open)) return;
     const cx::Rect keys{x0, gy, 9 * c, 4 * c + 4};
-    const cx::Rect plate{keys.x - 7, keys.y - 7, keys.w + 14, keys.h + 14};
+    // The plate's top stays in the gap above the rows, clear of the off hand.
+    const cx::Rect plate{keys.x - 7, keys.y - 4, keys.w + 14, keys.h + 11};
     cx.region(keyboard_plate_id, plate);
     cx.panel(plate);
     recipe_book::keyboard(work.book, cx, keys);
