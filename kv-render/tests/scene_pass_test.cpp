@@ -8,6 +8,7 @@
 #include "kv_render/renderer.hpp"
 #include "kv_test/block_world.hpp"
 #include "kv_test/mesh_world.hpp"
+#include "kv_test/scene_sky.hpp"
 #include "item_mesher.hpp"
 #include "matrices.hpp"
 #include "offscreen_scene.hpp"
@@ -34,18 +35,6 @@ using kv_test::SceneWorld;
 
 // A camera standing in the open meadow, looking level toward +x.
 constexpr glm::dvec3 meadow_eye{9.5, 66.6, -10.5};
-
-DimensionSky plain_sky() {
-  DimensionSky sky;
-  sky.cloud_height = 128;
-  sky.day_sky = {0.4f, 0.6f, 1.0f};
-  sky.day_horizon = {0.7f, 0.8f, 1.0f};
-  sky.night_sky = {0.0f, 0.0f, 0.1f};
-  sky.night_horizon = {0.05f, 0.05f, 0.1f};
-  sky.sunset = {1.0f, 0.5f, 0.2f};
-  sky.clouds = {1, 1, 1};
-  return sky;
-}
 
 class ScenePass : public ::testing::Test {
  protected:
@@ -77,7 +66,7 @@ class ScenePass : public ::testing::Test {
   }
 
   OffscreenScene offscreen{64, 48};
-  DimensionSky dimension = plain_sky();
+  DimensionSky dimension = kv_test::scene_sky();
   kv_render::paint::WorldView view;
 };
 
@@ -579,7 +568,7 @@ bool greyish(Color c) { return std::abs(c.r - c.g) <= 12 && std::abs(c.g - c.b) 
 
 TEST(ScenePicture, AMeadowMorningWithACreatureAnItemSparksAndTheBareArm) {
   OffscreenScene offscreen(160, 120);
-  const DimensionSky dimension = plain_sky();
+  const DimensionSky dimension = kv_test::scene_sky();
   kv_render::paint::WorldView view;
   view.world = &offscreen.scene.world;
   view.dimension = &dimension;

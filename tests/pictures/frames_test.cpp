@@ -3,6 +3,7 @@
 
 #include "kv_core/color.hpp"
 #include "kv_render/env/day.hpp"
+#include "kv_test/scene_sky.hpp"
 #include "kv_test/scene_world.hpp"
 #include "kv_ui/inventory/screen.hpp"
 
@@ -26,13 +27,6 @@ using kv_core::ui2d::Paint;
 class Meadow {
  public:
   Meadow() {
-    sky_.cloud_height = 128;
-    sky_.day_sky = {0.4f, 0.6f, 1.0f};
-    sky_.day_horizon = {0.7f, 0.8f, 1.0f};
-    sky_.night_sky = {0.0f, 0.0f, 0.1f};
-    sky_.night_horizon = {0.05f, 0.05f, 0.1f};
-    sky_.sunset = {1.0f, 0.5f, 0.2f};
-    sky_.clouds = {1, 1, 1};
     view.world = &scene_.world;
     view.dimension = &sky_;
     view.world_time = 1000;
@@ -66,7 +60,7 @@ class Meadow {
 
  private:
   kv_test::SceneWorld scene_;
-  kv_render::env::DimensionSky sky_;
+  kv_render::env::DimensionSky sky_ = kv_test::scene_sky();
   kv_core::options::Options options_;
 };
 
